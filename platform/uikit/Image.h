@@ -1,0 +1,51 @@
+#pragma once
+// An image as the views draw it: either decoded pixels or a vector picture. Images are
+// immutable and cheap to copy (the pixels are shared).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace uikit {
+
+struct ImageSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(const ImageSize&) const = default;
+};
+
+class Image {
+public:
+    // Holds a reference to an ARGB32 or RGB24 cairo image surface; `scale` pixels per point.
+    static Image fromSurface(cairo_surface_t* surface, double scale = 1.0);
+
+    // Decodes encoded image bytes, at most as large as needed to cover `pointSize`
+    // points at `scale` pixels per point while keeping the aspect ratio (aspect fill).
+    // Nothing when the bytes are not an image that can be decoded.
+    static std::optional<Image> fromData(std::span<const std::uint8_t> bytes, ImageSize pointSize,
+                                         double scale);
+
+    // The image of that name in the asset catalogue (see setCatalogueDirectory), or nothing.
+    static std::optional<Image> named(std::string_view name);
+    static void setCatalogueDirectory(std::string path);
+
+    // The image's own size in points.
+    ImageSize size() const;
+
+    // Draws the whole image stretched into the rectangle (user-space units of `cr`).
+    void draw(cairo_t* cr, double x, double y, double width, double height) const;
+
+    bool operator==(const Image& other) const { return impl_ == other.impl_; }
+
+    struct Impl;
+
+private:
+    explicit Image(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace uikit
