@@ -1,0 +1,284 @@
+#include "ui/Render.h"
+
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/TextEngine.h"
+
+namespace ui {
+
+namespace {
+
+// The continuous ("squircle") corner: where the curve leaves the edge, in units of the radius,
+// and its control points from that edge to the next, measured from the corner along the two edges.
+constexpr double continuousReach = 1.52866483;
+constexpr double continuousCurve[][2] = {
+    {1.08849323, 0}, {0.86840689, 0.02229992}, {0.66993427, 0.06549600},          // curve
+    {0.63149399, 0.07491100},                                                     // line
+    {0.37282392, 0.16905899}, {0.16905899, 0.37282392}, {0.07491100, 0.63149399},  // curve
+    {0.06549600, 0.66993427},                                                     // line
+    {0.02229992, 0.86840689}, {0, 1.08849323}, {0, continuousReach},              // curve
+};
+
+void continuousRect(cairo_t* cr, Rect r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2 / continuousReach);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        return;
+    }
+    // Each corner maps (along the arriving edge, along the leaving edge) to canvas coordinates.
+    struct Corner {
+        double x, y, ax, ay, bx, by;
+    };
+    const Corner corners[] = {
+        {r.maxX(), r.minY(), -1, 0, 0, 1},  // top trailing: arrive along the top, leave down
+        {r.maxX(), r.maxY(), 0, -1, -1, 0},  // bottom trailing
+        {r.minX(), r.maxY(), 1, 0, 0, -1},   // bottom leading
+        {r.minX(), r.minY(), 0, 1, 1, 0},    // top leading
+    };
+    cairo_new_sub_path(cr);
+    for (const Corner& c : corners) {
+        auto px = [&](const double* p) { return c.x + (p[0] * c.ax + p[1] * c.bx) * radius; };
+        auto py = [&](const double* p) { return c.y + (p[0] * c.ay + p[1] * c.by) * radius; };
+        const double start[2] = {continuousReach, 0};
+        cairo_line_to(cr, px(start), py(start));
+        const auto& k = continuousCurve;
+        cairo_curve_to(cr, px(k[0]), py(k[0]), px(k[1]), py(k[1]), px(k[2]), py(k[2]));
+        cairo_line_to(cr, px(k[3]), py(k[3]));
+        cairo_curve_to(cr, px(k[4]), py(k[4]), px(k[5]), py(k[5]), px(k[6]), py(k[6]));
+        cairo_line_to(cr, px(k[7]), py(k[7]));
+        cairo_curve_to(cr, px(k[8]), py(k[8]), px(k[9]), py(k[9]), px(k[10]), py(k[10]));
+    }
+    cairo_close_path(cr);
+}
+
+void circularRect(cairo_t* cr, Rect r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+bool drawable(Rect r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+           r.width > 0 && r.height > 0;
+}
+
+void setSource(cairo_t* cr, const Color& c, bool withOpacity = true) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, withOpacity ? std::clamp(c.opacity, 0.0, 1.0) : 1.0);
+}
+
+// Colour emoji ignore the source's alpha: glyphs are drawn opaque into a group that is then
+// painted with the colour's opacity.
+template <class Draw>
+void withOpacity(cairo_t* cr, double opacity, Draw draw) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity >= 1) {
+        draw();
+        return;
+    }
+    if (opacity <= 0) return;
+    cairo_push_group(cr);
+    draw();
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, opacity);
+}
+
+void draw(const LayoutNode& n, cairo_t* cr);
+
+void drawChildren(const LayoutNode& n, cairo_t* cr) {
+    for (const auto& c : n.children) draw(c, cr);
+}
+
+void draw(const LayoutNode& n, cairo_t* cr) {
+    const Rect f = n.frame;
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, resolved::Text>) {
+                withOpacity(cr, k.color.opacity, [&] {
+                    setSource(cr, k.color, false);
+                    for (const auto& line : n.lines) drawTextLine(cr, line, k.font, {f.x, f.y});
+                });
+            } else if constexpr (std::is_same_v<K, resolved::Symbol>) {
+                withOpacity(cr, k.color.opacity, [&] {
+                    setSource(cr, k.color, false);
+                    drawSymbol(cr, k.codepoint, k.font, f);
+                });
+            } else if constexpr (std::is_same_v<K, resolved::Bitmap>) {
+                if (drawable(f)) k.image.draw(cr, f.x, f.y, f.width, f.height);
+            } else if constexpr (std::is_same_v<K, resolved::ShapeFill>) {
+                if (!drawable(f)) return;
+                cairo_new_path(cr);
+                addShapePath(cr, k.shape, f);
+                setSource(cr, k.color);
+                if (k.strokeWidth) {
+                    if (*k.strokeWidth <= 0) return;
+                    cairo_set_line_width(cr, *k.strokeWidth);
+                    cairo_stroke(cr);
+                } else {
+                    cairo_fill(cr);
+                }
+            } else if constexpr (std::is_same_v<K, resolved::Gradient>) {
+                if (!drawable(f) || k.colors.empty()) return;
+                cairo_pattern_t* pattern =
+                    cairo_pattern_create_linear(f.x + k.start.x * f.width, f.y + k.start.y * f.height,
+                                                f.x + k.end.x * f.width, f.y + k.end.y * f.height);
+                const std::size_t count = k.colors.size();
+                for (std::size_t i = 0; i < count; ++i) {
+                    const Color& c = k.colors[i];
+                    double offset = count == 1 ? 0 : double(i) / double(count - 1);
+                    cairo_pattern_add_color_stop_rgba(pattern, offset, c.red, c.green, c.blue,
+                                                      std::clamp(c.opacity, 0.0, 1.0));
+                }
+                cairo_rectangle(cr, f.x, f.y, f.width, f.height);
+                cairo_set_source(cr, pattern);
+                cairo_fill(cr);
+                cairo_pattern_destroy(pattern);
+            } else if constexpr (std::is_same_v<K, resolved::ColorFill>) {
+                if (!drawable(f)) return;
+                cairo_rectangle(cr, f.x, f.y, f.width, f.height);
+                setSource(cr, k.color);
+                cairo_fill(cr);
+            } else if constexpr (std::is_same_v<K, resolved::Clip>) {
+                cairo_save(cr);
+                cairo_new_path(cr);
+                if (drawable(f)) addShapePath(cr, k.shape, f);
+                cairo_clip(cr);
+                drawChildren(n, cr);
+                cairo_restore(cr);
+            } else if constexpr (std::is_same_v<K, resolved::Opacity>) {
+                withOpacity(cr, k.opacity, [&] { drawChildren(n, cr); });
+            } else if constexpr (std::is_same_v<K, resolved::Decoration>) {
+                if (k.overlay) {
+                    drawChildren(n, cr);
+                } else {
+                    if (n.children.size() > 1) draw(n.children[1], cr);
+                    if (!n.children.empty()) draw(n.children[0], cr);
+                }
+            } else {
+                drawChildren(n, cr);
+            }
+        },
+        n.kind);
+}
+
+Rendering renderAt(const View& view, const Environment& environment, Size size) {
+    double scale = environment.displayScale > 0 && std::isfinite(environment.displayScale) ? environment.displayScale : 1;
+    LayoutNode laidOut = layout(resolve(view, environment), size);
+    int width = std::max(1, int(std::ceil(size.width * scale - 1e-9)));
+    int height = std::max(1, int(std::ceil(size.height * scale - 1e-9)));
+    Bitmap image(width, height);
+    cairo_t* cr = cairo_create(image.surface());
+    cairo_scale(cr, scale, scale);
+    render(laidOut, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image.surface());
+    auto url = widgetURL(laidOut);
+    return Rendering{std::move(laidOut), std::move(image), std::move(url)};
+}
+
+}  // namespace
+
+void addShapePath(cairo_t* cr, const Shape& shape, Rect r) {
+    switch (shape.kind) {
+        case Shape::Kind::rectangle: cairo_rectangle(cr, r.x, r.y, r.width, r.height); break;
+        case Shape::Kind::circle:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, r.midX(), r.midY(), std::min(r.width, r.height) / 2, 0, 2 * M_PI);
+            cairo_close_path(cr);
+            break;
+        case Shape::Kind::capsule:
+            if (shape.style == RoundedCornerStyle::continuous)
+                continuousRect(cr, r, std::min(r.width, r.height) / 2);
+            else
+                circularRect(cr, r, std::min(r.width, r.height) / 2);
+            break;
+        case Shape::Kind::roundedRectangle:
+            if (shape.style == RoundedCornerStyle::continuous)
+                continuousRect(cr, r, shape.cornerRadius);
+            else
+                circularRect(cr, r, shape.cornerRadius);
+            break;
+    }
+}
+
+void render(const LayoutNode& root, cairo_t* cr) {
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    draw(root, cr);
+    cairo_restore(cr);
+}
+
+Bitmap::Bitmap(int width, int height)
+    : Bitmap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(0, width), std::max(0, height))) {}
+
+Bitmap::Bitmap(cairo_surface_t* adopted) : surface_(adopted, cairo_surface_destroy) {}
+
+std::optional<Bitmap> Bitmap::readPNG(const std::string& path) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return std::nullopt;
+    }
+    // Same pixel format as the renderings, whatever the file held.
+    Bitmap out(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+    cairo_t* cr = cairo_create(out.surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(png);
+    cairo_surface_flush(out.surface());
+    return out;
+}
+
+int Bitmap::width() const { return cairo_image_surface_get_width(surface_.get()); }
+int Bitmap::height() const { return cairo_image_surface_get_height(surface_.get()); }
+
+std::uint32_t Bitmap::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    int stride = cairo_image_surface_get_stride(surface_.get());
+    return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+}
+
+bool Bitmap::writePNG(const std::string& path) const {
+    return cairo_surface_write_to_png(surface_.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+Rendering renderView(const View& view, const Environment& environment, Size size) {
+    return renderAt(view, environment, size);
+}
+
+RenderResult renderToPNG(const View& view, const Environment& environment, Size size, const std::string& path) {
+    Rendering r = renderAt(view, environment, size);
+    RenderResult result{toJSON(r.layout), r.widgetURL, std::nullopt};
+    if (!r.image.writePNG(path)) result.error = "Could not write the image " + path;
+    return result;
+}
+
+RenderResult renderToSVG(const View& view, const Environment& environment, Size size, const std::string& path) {
+    LayoutNode laidOut = layout(resolve(view, environment), size);
+    RenderResult result{toJSON(laidOut), widgetURL(laidOut), std::nullopt};
+    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), size.width, size.height);
+    cairo_t* cr = cairo_create(surface);
+    render(laidOut, cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result.error = "Could not write the image " + path;
+    cairo_surface_destroy(surface);
+    return result;
+}
+
+}  // namespace ui
