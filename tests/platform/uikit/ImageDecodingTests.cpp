@@ -1,0 +1,213 @@
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "ImageFixtures.h"
+#include "uikit/Image.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using fixtures::Pixels;
+
+struct Channels {
+    int a, r, g, b;
+};
+Channels channels(std::uint32_t argb) {
+    return {int(argb >> 24), int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
+}
+
+std::optional<uikit::Image> decode(const Bytes& bytes, double points = 40, double scale = 2) {
+    return uikit::Image::fromData(bytes, {points, points}, scale);
+}
+
+std::size_t find(const Bytes& bytes, std::string_view tag) {
+    const Bytes pattern(tag.begin(), tag.end());
+    const auto it = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    return it == bytes.end() ? std::string::npos : static_cast<std::size_t>(it - bytes.begin());
+}
+void putBE(Bytes& b, std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
+}
+void putLE(Bytes& b, std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+struct Encoded {
+    std::string name;
+    Bytes bytes;
+};
+
+std::vector<Encoded> everyFormat(const Pixels& pixels) {
+    std::vector<Encoded> all = {
+        {"png", fixtures::png(pixels)},
+        {"jpeg", fixtures::jpeg(pixels)},
+        {"webp lossy", fixtures::webpLossy(pixels)},
+        {"webp lossless", fixtures::webpLossless(pixels)},
+    };
+    if (auto avif = fixtures::avif(pixels)) all.push_back({"avif", *avif});
+    return all;
+}
+
+TEST(ImageFromData, DecodesEveryFormatJustLargeEnoughToCover) {
+    // 400x200 drawn at 40 points, 2 pixels per point: 80x80 pixels are covered by 160x80.
+    for (const auto& encoded : everyFormat(fixtures::redBlue(400, 200))) {
+        const auto image = decode(encoded.bytes);
+        ASSERT_TRUE(image) << encoded.name;
+        EXPECT_EQ(image->size(), (uikit::ImageSize{80, 40})) << encoded.name;
+        const auto raster = fixtures::rasterize(*image, 2);
+        const auto left = channels(raster.at(20, 40));
+        const auto right = channels(raster.at(140, 40));
+        EXPECT_EQ(left.a, 255) << encoded.name;
+        EXPECT_GT(left.r, 230) << encoded.name;
+        EXPECT_LT(left.b, 25) << encoded.name;
+        EXPECT_GT(right.b, 230) << encoded.name;
+        EXPECT_LT(right.r, 25) << encoded.name;
+    }
+    EXPECT_TRUE(fixtures::avif(fixtures::redBlue(8, 8))) << "no AV1 encoder: AVIF went untested";
+}
+
+TEST(ImageFromData, NeverUpscalesAndKeepsTallImagesCovering) {
+    const auto small = decode(fixtures::png(fixtures::redBlue(30, 20)));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), (uikit::ImageSize{15, 10}));  // its own 30x20 pixels
+
+    const auto tall = uikit::Image::fromData(fixtures::jpeg(fixtures::redBlue(300, 900)), {56, 56}, 3);
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->size(), (uikit::ImageSize{56, 168}));
+
+    // No size asked for: the image's own size.
+    const auto natural = uikit::Image::fromData(fixtures::png(fixtures::redBlue(64, 32)), {0, 0}, 1);
+    ASSERT_TRUE(natural);
+    EXPECT_EQ(natural->size(), (uikit::ImageSize{64, 32}));
+}
+
+TEST(ImageFromData, PremultipliesAlphaInCairoByteOrder) {
+    const auto bytes = fixtures::png(fixtures::filled(4, 4, 255, 128, 0, 128));
+    const auto image = uikit::Image::fromData(bytes, {4, 4}, 1);
+    ASSERT_TRUE(image);
+    const auto pixel = channels(fixtures::rasterize(*image, 1).at(1, 1));
+    EXPECT_EQ(pixel.a, 128);
+    EXPECT_NEAR(pixel.r, 128, 1);
+    EXPECT_NEAR(pixel.g, 64, 1);
+    EXPECT_EQ(pixel.b, 0);
+
+    const auto lossless = uikit::Image::fromData(fixtures::webpLossless(fixtures::filled(4, 4, 0, 0, 255, 64)), {4, 4}, 1);
+    ASSERT_TRUE(lossless);
+    const auto blue = channels(fixtures::rasterize(*lossless, 1).at(2, 2));
+    EXPECT_EQ(blue.a, 64);
+    EXPECT_NEAR(blue.b, 64, 1);
+}
+
+TEST(ImageFromData, RejectsForgedHugeDimensionsBeforeDecoding) {
+    const auto pixels = fixtures::redBlue(16, 16);
+    std::vector<Encoded> forged;
+
+    auto png = fixtures::png(pixels);
+    putBE(png, 16, 60000, 4);
+    putBE(png, 20, 60000, 4);
+    forged.push_back({"png", png});
+
+    auto jpeg = fixtures::jpeg(pixels);
+    const auto sof = find(jpeg, "\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    putBE(jpeg, sof + 5, 60000, 2);
+    putBE(jpeg, sof + 7, 60000, 2);
+    forged.push_back({"jpeg", jpeg});
+
+    // A transparent lossy WebP is an extended one, whose canvas size is 24 bits a side.
+    auto webp = fixtures::webpLossy(fixtures::filled(16, 16, 1, 2, 3, 100));
+    ASSERT_EQ(find(webp, "VP8X"), 12u);
+    putLE(webp, 24, 60000 - 1, 3);
+    putLE(webp, 27, 60000 - 1, 3);
+    forged.push_back({"webp", webp});
+
+    if (auto avif = fixtures::avif(pixels)) {
+        const auto ispe = find(*avif, "ispe");
+        ASSERT_NE(ispe, std::string::npos);
+        putBE(*avif, ispe + 8, 60000, 4);
+        putBE(*avif, ispe + 12, 60000, 4);
+        forged.push_back({"avif", *avif});
+    }
+    for (const auto& f : forged) EXPECT_FALSE(decode(f.bytes)) << f.name;
+
+    // The limits hold for well-formed images too: 30000 pixels a side pass, 30001 do not.
+    EXPECT_TRUE(uikit::Image::fromData(fixtures::png(fixtures::filled(30000, 1, 9, 9, 9, 255)), {10, 10}, 1));
+    EXPECT_FALSE(uikit::Image::fromData(fixtures::png(fixtures::filled(30001, 1, 9, 9, 9, 255)), {10, 10}, 1));
+    EXPECT_FALSE(uikit::Image::fromData(fixtures::png(fixtures::filled(1, 30001, 9, 9, 9, 255)), {10, 10}, 1));
+}
+
+TEST(ImageFromData, TruncatedJpegShowsWhatWasDecodedOtherFormatsNothing) {
+    // Red rows on top, then noise, so that most of the file is picture data.
+    auto pixels = fixtures::filled(64, 64, 255, 0, 0, 255);
+    std::mt19937 random(3);
+    for (std::size_t i = 64 * 8 * 4; i < pixels.rgba.size(); ++i)
+        if (i % 4 != 3) pixels.rgba[i] = static_cast<std::uint8_t>(random());
+    const auto jpeg = fixtures::jpeg(pixels);
+    const Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3));
+    const auto partial = uikit::Image::fromData(cut, {64, 64}, 1);
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->size(), (uikit::ImageSize{64, 64}));
+    EXPECT_GT(channels(fixtures::rasterize(*partial, 1).at(10, 2)).r, 230);  // the top rows arrived
+
+    // Cut before the frame header: no size is known, so nothing.
+    const Bytes header(jpeg.begin(), jpeg.begin() + 20);
+    EXPECT_FALSE(uikit::Image::fromData(header, {64, 64}, 1));
+
+    // The other decoders leave no defined picture behind a cut (gdk-pixbuf's PNG loader
+    // would show uninitialised memory there): nothing, at every cut.
+    for (const auto& encoded : everyFormat(pixels)) {
+        if (encoded.name == "jpeg") continue;
+        for (std::size_t keep : {encoded.bytes.size() - 1, encoded.bytes.size() * 2 / 3, encoded.bytes.size() / 3})
+            EXPECT_FALSE(uikit::Image::fromData(Bytes(encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(keep)),
+                                                {64, 64}, 1))
+                << encoded.name << " cut to " << keep;
+    }
+}
+
+TEST(ImageFromData, RejectsEmptyRandomAndOtherFormats) {
+    EXPECT_FALSE(decode({}));
+    std::mt19937 random(7);
+    Bytes noise(4096);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    EXPECT_FALSE(decode(noise));
+    Bytes prefixOnly = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_FALSE(decode(prefixOnly));
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+    EXPECT_FALSE(decode(Bytes(svg.begin(), svg.end())));
+    const std::string xpm = "/* XPM */\nstatic char * x[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n";
+    EXPECT_FALSE(decode(Bytes(xpm.begin(), xpm.end())));
+
+    // A well-formed BMP, which gdk-pixbuf itself would decode.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 8);
+    gdk_pixbuf_fill(pixbuf, 0xFF0000FF);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "bmp", nullptr, nullptr));
+    EXPECT_FALSE(decode(Bytes(buffer, buffer + size)));
+    g_free(buffer);
+    g_object_unref(pixbuf);
+}
+
+TEST(ImageFromData, AppliesTheEmbeddedOrientation) {
+    // An Exif segment saying "rotate 90 degrees clockwise to display", put after SOI.
+    const Bytes exif = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,  // TIFF header, first IFD at 8
+                        0x01, 0x00,                                    // one entry
+                        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+                        0x00, 0x00, 0x00, 0x00};  // no next IFD
+    auto jpeg = fixtures::jpeg(fixtures::redBlue(400, 200));
+    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+    const auto image = decode(jpeg);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (uikit::ImageSize{40, 80}));
+    const auto raster = fixtures::rasterize(*image, 2);
+    EXPECT_GT(channels(raster.at(40, 20)).r, 230);   // the red left half is now on top
+    EXPECT_GT(channels(raster.at(40, 140)).b, 230);
+}
+
+}  // namespace
