@@ -1,0 +1,48 @@
+#include "scripthost/Modules.h"
+
+#include <mutex>
+
+#include "scripthost/AppGroups.h"
+#include "scripthost/ModuleProvider.h"
+#include "scripthost/ScriptSide.h"
+
+namespace scripthost {
+namespace {
+std::mutex linkingMutex;
+std::optional<foundation::URL> lastLinkingURL;
+
+void tellScript(const std::string& event) {
+    if (auto script = ScriptSide::running()) script->receive(event, "linking module");
+}
+}  // namespace
+
+ModuleContext::ModuleContext(const ModuleProvider& provider)
+    : appGroups_(provider.codeSignEntitlements().appGroups.value_or(std::vector<std::string>{})) {}
+
+FileSystemModule::FileSystemModule(ModuleContext& context) : Module(context) {
+    for (const auto& group : context.appGroups())
+        if (auto path = appGroupContainerPath(group)) containers_.emplace_back(group, *path);
+}
+
+void LinkingModule::recordURL(const foundation::URL& url) {
+    {
+        std::lock_guard lock(linkingMutex);
+        lastLinkingURL = url;
+    }
+    tellScript("url " + url.absoluteString());
+}
+
+void LinkingModule::recordActivity(const uikit::UserActivity& activity) {
+    if (activity.webpageURL()) {
+        std::lock_guard lock(linkingMutex);
+        lastLinkingURL = activity.webpageURL();
+    }
+    tellScript("activity " + activity.describe());
+}
+
+std::optional<foundation::URL> LinkingModule::lastURL() {
+    std::lock_guard lock(linkingMutex);
+    return lastLinkingURL;
+}
+
+}  // namespace scripthost

@@ -1,0 +1,28 @@
+#pragma once
+// Points, sizes and rectangles in points.
+#include <string>
+
+namespace uikit {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    double width = 0;
+    double height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    Point origin;
+    Size size;
+    bool operator==(const Rect&) const = default;
+};
+
+// {{x, y}, {width, height}}
+std::string describe(const Rect& rect);
+
+}  // namespace uikit
