@@ -273,7 +273,17 @@ TextLayout layoutText(std::string_view rawText, const Font& font, std::optional<
         std::string s = text.substr(start, length);
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         double top = points(logical.y);
-        lines.push_back({start, TextLine{std::move(s), top, points(logical.width), points(logical.height),
+        double width = points(logical.width);
+        // A line broken by wrapping does not show the blanks where it was broken.
+        const bool wrapped = start + length < text.size() && text[start + length] != '\n' && text[start + length] != '\r';
+        if (wrapped) {
+            std::string trimmed = trimTrailingBlanks(s);
+            if (trimmed.size() != s.size()) {
+                s = std::move(trimmed);
+                width = lineWidth(context, font, s);
+            }
+        }
+        lines.push_back({start, TextLine{std::move(s), top, width, points(logical.height),
                                          points(pango_layout_iter_get_baseline(iter)) - top}});
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
