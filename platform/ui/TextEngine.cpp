@@ -17,6 +17,12 @@ namespace {
 
 constexpr const char* interFolder = "/usr/share/fonts/opentype/inter";
 constexpr const char* emojiFile = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+// Scripts the system font lacks and the widget's languages need: Arabic and Chinese.
+constexpr const char* scriptFiles[] = {
+    "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+};
 constexpr const char* symbolFile =
     "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
 constexpr const char* systemFamily = "Inter";
@@ -75,6 +81,7 @@ std::vector<std::string> listFontFiles() {
     if (files.empty()) files.push_back(std::string(interFolder) + "/Inter-Regular.otf");
     files.push_back(emojiFile);
     files.push_back(symbolFile);
+    for (const char* file : scriptFiles) files.push_back(file);
     return files;
 }
 
@@ -104,7 +111,7 @@ private:
         for (const auto& file : listFontFiles()) {
             if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
                 std::cerr << "Font file missing or unreadable: " << file
-                          << " (install fonts-inter, fonts-noto-color-emoji, fonts-materialdesignicons-webfont)\n";
+                          << " (install the font packages of scripts/packages.txt)\n";
         }
         map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), config);

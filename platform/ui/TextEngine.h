@@ -1,7 +1,8 @@
 #pragma once
 // Text measurement and drawing with pango, on fonts of a private fontconfig configuration made only
-// of the installed font files of the system font (Inter), the emoji font (Noto Color Emoji) and the
-// symbol font (Material Design Icons). The machine's own font settings play no part, so text
+// of the installed font files of the system font (Inter), the emoji font (Noto Color Emoji), the
+// symbol font (Material Design Icons), and fonts for the scripts Inter lacks (Noto Sans Arabic,
+// Droid Sans Fallback for Chinese, Japanese and Korean). The machine's own font settings play no part, so text
 // measures and draws the same everywhere the packages are installed, and the same at any scale.
 // Safe to call from any thread (one lock around pango).
 #include <optional>

@@ -68,6 +68,8 @@ View sample(const Environment& env) {
             Text::verbatim("Semibold").font(Font::system(14, Font::Weight::semibold)),
             Text::verbatim("Bold 🐶").font(Font::system(14, Font::Weight::bold)),
             Text::verbatim("🐱").font(Font::system(20)).opacity(0.5),
+            Text::verbatim("جدول اليوم").font(Font::system(14)),
+            Text::verbatim("今日日程").font(Font::system(14)),
         }),
         HStack({.spacing = 6}, symbols).font(Font::system(14)).foregroundColor(accent),
         SwatchRow{accent},

@@ -125,7 +125,7 @@ TEST(Render, EverySymbolDrawsItsGlyphAndAnUnknownNameAPlaceholder) {
 TEST(Render, OnlyThePrivateFontFilesAreUsed) {
     EXPECT_TRUE(missingFontFiles().empty()) << "install the font packages of scripts/packages.txt";
     auto files = fontFiles();
-    EXPECT_EQ(files.size(), 11u) << "nine Inter weights, the emoji font and the symbol font";
+    EXPECT_EQ(files.size(), 14u) << "nine Inter weights, the emoji, symbol, Arabic and CJK fonts";
 }
 
 // Snapshots of the primitives, one per colour scheme.
