@@ -10,8 +10,8 @@
 // - Text wraps at word boundaries (inside a word only when the word alone is too wide), and is
 //   shortened at the tail only: whole graphemes, trailing blanks dropped, then "…". A text offered
 //   too little height keeps as many whole lines as fit, at least one.
-// - A system symbol takes a square of 1.2 times its font size, whatever its own shape; the font's
-//   weight does not change the symbol.
+// - A system symbol takes a square of 1.2 times its font size, whatever its own shape; weights
+//   above regular thicken its outline, lighter ones draw it as regular.
 // - Shapes, colours and gradients offered no size take 10 × 10; a spacer takes no room across
 //   its stack.
 #include "ui/Layout.h"

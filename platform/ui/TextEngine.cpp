@@ -152,6 +152,18 @@ PangoWeight pangoWeight(Font::Weight weight) {
     return PANGO_WEIGHT_NORMAL;
 }
 
+// Line width, per unit of the symbol's size, added around the outline for each weight.
+double symbolThickening(Font::Weight weight) {
+    switch (weight) {
+        case Font::Weight::medium: return 0.012;
+        case Font::Weight::semibold: return 0.024;
+        case Font::Weight::bold: return 0.036;
+        case Font::Weight::heavy: return 0.048;
+        case Font::Weight::black: return 0.06;
+        default: return 0;
+    }
+}
+
 double safeSize(double size) { return std::isfinite(size) && size > 0 ? std::min(size, 4096.0) : 0.01; }
 
 struct Layout {
@@ -346,8 +358,19 @@ void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font
         g_unichar_to_utf8(gunichar(*codepoint), utf8);
         Layout layout(context, symbolFamily, PANGO_WEIGHT_NORMAL, side, utf8);
         PangoRectangle ink = layout.ink();
+        cairo_new_path(cr);
         cairo_move_to(cr, box.midX() - points(ink.x + ink.width / 2), box.midY() - points(ink.y + ink.height / 2));
-        pango_cairo_show_layout(cr, layout.layout);
+        // The icon font has one weight: heavier weights thicken the outline, as symbols do.
+        double thickening = symbolThickening(font.weight) * side;
+        if (thickening > 0) {
+            pango_cairo_layout_path(cr, layout.layout);
+            cairo_set_line_width(cr, thickening);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_fill_preserve(cr);
+            cairo_stroke(cr);
+        } else {
+            pango_cairo_show_layout(cr, layout.layout);
+        }
     } else if (side > 0) {
         double inset = side * 0.12;
         double line = side * 0.08;
@@ -362,7 +385,6 @@ void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font
         pango_cairo_show_layout(cr, layout.layout);
     }
     g_object_unref(context);
-    (void)font;
 }
 
 std::vector<std::string> fontFiles() { return listFontFiles(); }

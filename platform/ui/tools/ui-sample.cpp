@@ -72,6 +72,7 @@ View sample(const Environment& env) {
             Text::verbatim("今日日程").font(Font::system(14)),
         }),
         HStack({.spacing = 6}, symbols).font(Font::system(14)).foregroundColor(accent),
+        HStack({.spacing = 6}, symbols).font(Font::system(14, Font::Weight::bold)).foregroundColor(ink),
         SwatchRow{accent},
         HStack({.spacing = 10}, {
             LinearGradient({Color::sRGB(1, 0.6, 0.2), Color::sRGB(0.6, 0.2, 0.9)}, UnitPoint::top, UnitPoint::bottom)

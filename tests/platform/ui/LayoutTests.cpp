@@ -132,6 +132,8 @@ TEST(Layout, TextIsShortenedWrappedOrKeptWhole) {
         {"fixed size: its whole width on one line", Text::verbatim(longTitle).font(font).lineLimit(1).fixedSize(), 1,
          false, false},
         {"a short text is not shortened", Text::verbatim("Walk").font(font).lineLimit(1), 1, false, true},
+        {"a line break inside a one-line text", Text::verbatim("Walk\nFeed").font(font).lineLimit(1), 1, true, true},
+        {"invalid UTF-8 is shown, not dropped", Text::verbatim("W\xFF\xFEk").font(font).lineLimit(1), 1, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +150,7 @@ TEST(Layout, TextIsShortenedWrappedOrKeptWhole) {
         for (const auto& line : text->lines)
             if (c.fitsIn60) EXPECT_LE(line.width, 60) << line.text;
         if (!c.fitsIn60) EXPECT_DOUBLE_EQ(text->frame.width, whole);
+        EXPECT_NE(text->lines[0].text, "") << "something of the text is shown";
     }
 }
 

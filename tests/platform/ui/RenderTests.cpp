@@ -122,6 +122,19 @@ TEST(Render, EverySymbolDrawsItsGlyphAndAnUnknownNameAPlaceholder) {
     }
 }
 
+TEST(Render, SymbolsOfEveryWeightDrawInsideTheirBox) {
+    for (auto weight : {Font::Weight::regular, Font::Weight::medium, Font::Weight::semibold, Font::Weight::bold}) {
+        // The symbol's 24-point box stands in the middle of a 72-point canvas.
+        Bitmap image = renderView(Image::systemName("calendar").font(Font::system(20, weight)), atScale(1), {72, 24}).image;
+        long inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                (x >= 24 && x < 48 ? inside : outside) += alpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(inside, 50) << toString(weight);
+        EXPECT_EQ(outside, 0) << toString(weight);
+    }
+}
+
 TEST(Render, OnlyThePrivateFontFilesAreUsed) {
     EXPECT_TRUE(missingFontFiles().empty()) << "install the font packages of scripts/packages.txt";
     auto files = fontFiles();
