@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../../TemporaryFolder.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string shellQuoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class DefaultsTool : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::string containers = (folder.path / "containers").string();
+
+    Result defaults(const std::vector<std::string>& args, bool withContainers = true) {
+        std::string command = shellQuoted(CORVALO_BINARY_DIR "/bin/defaults");
+        if (withContainers) command += " --containers " + shellQuoted(containers);
+        for (const auto& a : args) command += " " + shellQuoted(a);
+        const auto out = folder.path / "out", err = folder.path / "err";
+        command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(out), readBytes(err)};
+    }
+};
+
+TEST_F(DefaultsTool, WritesReadsAndDeletes) {
+    EXPECT_EQ(defaults({"write", "group.com.corvalo.widget", "widgetData", "{\"petName\": \"Biscuit\"}"}).status, 0);
+    auto read = defaults({"read", "group.com.corvalo.widget", "widgetData"});
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.out, "{\"petName\": \"Biscuit\"}\n");
+    EXPECT_EQ(read.err, "");
+
+    writeBytes(folder.path / "record.json", "{\n  \"petName\": \"Pamuk \xF0\x9F\x90\xB1\"\n}\n");
+    EXPECT_EQ(defaults({"write", "group.com.corvalo.widget", "widgetData", "--file", (folder.path / "record.json").string()}).status, 0);
+    EXPECT_EQ(defaults({"read", "group.com.corvalo.widget", "widgetData"}).out,
+              "{\n  \"petName\": \"Pamuk \xF0\x9F\x90\xB1\"\n}\n\n");
+
+    EXPECT_EQ(defaults({"delete", "group.com.corvalo.widget", "widgetData"}).status, 0);
+    read = defaults({"read", "group.com.corvalo.widget", "widgetData"});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.out, "");
+    EXPECT_NE(read.err.find("no text under the key \"widgetData\""), std::string::npos) << read.err;
+}
+
+TEST_F(DefaultsTool, FailsClearly) {
+    writeBytes(folder.path / "containers/broken/Library/Preferences/broken.plist", "not a plist");
+    writeBytes(folder.path / "binary.json", std::string("{\"a\": \"\0\"}", 10));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"no command", {}, 2, "usage:"},
+        {"unknown command", {"remove", "g", "k"}, 2, "unknown command remove"},
+        {"no key", {"read", "g"}, 2, "needs a suite and a key"},
+        {"write without value", {"write", "g", "k"}, 2, "needs a value or --file"},
+        {"read with value", {"read", "g", "k", "v"}, 2, "takes a suite and a key only"},
+        {"bad suite name", {"read", "../etc", "k"}, 1, "not a valid app-group name"},
+        {"missing key", {"read", "g", "k"}, 1, "no text under the key \"k\""},
+        {"unreadable file", {"read", "broken", "k"}, 1, "is not a binary property list"},
+        {"write over unreadable file", {"write", "broken", "k", "v"}, 1, "left as it is"},
+        {"missing value file", {"write", "g", "k", "--file", (folder.path / "nothing").string()}, 1, "cannot open"},
+        {"value with NUL", {"write", "g", "k", "--file", (folder.path / "binary.json").string()}, 1, "NUL"},
+    };
+    for (const auto& c : cases) {
+        const auto result = defaults(c.args);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.out, "") << c.name;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    }
+    EXPECT_EQ(readBytes(folder.path / "containers/broken/Library/Preferences/broken.plist"), "not a plist");
+    EXPECT_EQ(defaults({"--containers"}, false).status, 2);
+}
+
+}  // namespace
