@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "foundation/Console.h"
+#include "uikit/Application.h"
+#include "uikit/MainLoop.h"
+#include "uikit/Screen.h"
+
+using namespace uikit;
+
+namespace {
+
+foundation::URL url(const char* text) { return *foundation::URL::parse(text); }
+
+class RecordingDelegate : public ApplicationDelegate {
+public:
+    bool continueUserActivity(Application&, const UserActivity& activity, RestorationHandler handler) override {
+        calls.push_back("activity " + activity.describe());
+        handler(RestoringObjects{restorer});
+        handler(std::nullopt);
+        return true;
+    }
+    bool openURL(Application&, const foundation::URL& url, const OpenURLOptions& options) override {
+        calls.push_back("url " + url.absoluteString() + (options.empty() ? "" : " with options"));
+        return false;
+    }
+    struct Restorer : UserActivityRestoring {
+        void restoreUserActivityState(const UserActivity& activity) override { restored.push_back(activity.describe()); }
+        std::vector<std::string> restored;
+    };
+    std::shared_ptr<Restorer> restorer = std::make_shared<Restorer>();
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST(LaunchArguments, CommandLineEventsKeepTheirOrder) {
+    std::string error;
+    auto launch = parseLaunchArguments({"--open-url", "corvalo://home", "--continue-activity", "NSUserActivityTypeBrowsingWeb",
+                                        "https://corvalo.app/pets/1", "--continue-activity", "com.example.handoff",
+                                        "--screen", "320x568", "--open-url", "corvalo://pets"},
+                                       error);
+    ASSERT_TRUE(launch) << error;
+    EXPECT_EQ(launch->screen, (Size{320, 568}));
+    const std::vector<Event> expected = {
+        OpenURLEvent{url("corvalo://home")},
+        ContinueActivityEvent{"NSUserActivityTypeBrowsingWeb", url("https://corvalo.app/pets/1")},
+        ContinueActivityEvent{"com.example.handoff", std::nullopt},
+        OpenURLEvent{url("corvalo://pets")},
+    };
+    EXPECT_EQ(launch->events, expected);
+
+    auto plain = parseLaunchArguments({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->screen, Screen::defaultSize);
+    EXPECT_TRUE(plain->events.empty());
+}
+
+TEST(LaunchArguments, BadUsageIsRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--open-url"},
+        {"--open-url", "home"},
+        {"--open-url", "corvalo://ho me"},
+        {"--continue-activity"},
+        {"--continue-activity", "--open-url", "corvalo://home"},
+        {"--continue-activity", "NSUserActivityTypeBrowsingWeb", "not a url"},
+        {"--screen", "0x844"},
+        {"--screen", "390"},
+        {"--screen", "390x844x2"},
+        {"--screen", "-390x844"},
+        {"--verbose"},
+        {"corvalo://home"},
+    };
+    for (const auto& arguments : cases) {
+        std::string error;
+        EXPECT_FALSE(parseLaunchArguments(arguments, error)) << arguments[0];
+        EXPECT_FALSE(error.empty()) << arguments[0];
+    }
+}
+
+TEST(EventLines, ParseSkipOrRefuse) {
+    std::string error;
+    EXPECT_EQ(parseEventLine("open-url corvalo://home", error), Event(OpenURLEvent{url("corvalo://home")}));
+    EXPECT_EQ(parseEventLine("  continue-activity\tNSUserActivityTypeBrowsingWeb  https://corvalo.app/x \r", error),
+              Event(ContinueActivityEvent{"NSUserActivityTypeBrowsingWeb", url("https://corvalo.app/x")}));
+    EXPECT_EQ(parseEventLine("continue-activity com.example.handoff", error),
+              Event(ContinueActivityEvent{"com.example.handoff", std::nullopt}));
+    for (const char* skipped : {"", "   ", "# a comment", "#open-url corvalo://home"}) {
+        EXPECT_FALSE(parseEventLine(skipped, error));
+        EXPECT_EQ(error, "") << skipped;
+    }
+    for (const char* bad : {"open-url", "open-url corvalo://home extra", "open-url home", "launch",
+                            "continue-activity", "continue-activity T https://a.app extra", "continue-activity T bad"}) {
+        EXPECT_FALSE(parseEventLine(bad, error));
+        EXPECT_NE(error, "") << bad;
+    }
+}
+
+TEST(MainLoop, DeliversCommandLineThenInputEventsAndGoesOnAfterBadLines) {
+    Application application;
+    RecordingDelegate delegate;
+    std::istringstream input(
+        "open-url corvalo://home\n"
+        "open-url not-a-url\n"
+        "\n"
+        "fly-away\n"
+        "continue-activity NSUserActivityTypeBrowsingWeb https://corvalo.app/pets/1\n"
+        "open-url corvalo://last");  // no final newline
+    foundation::ConsoleCapture console;
+    runMainLoop(application, delegate, {OpenURLEvent{url("corvalo://first")}}, &input);
+
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{
+                                  "url corvalo://first",
+                                  "url corvalo://home",
+                                  "activity NSUserActivityTypeBrowsingWeb https://corvalo.app/pets/1",
+                                  "url corvalo://last",
+                              }));
+    EXPECT_EQ(console.errors(), (std::vector<std::string>{
+                                    "input line 2: not a URL (a scheme is required): not-a-url",
+                                    "input line 4: unknown event: fly-away (open-url URL | continue-activity TYPE [URL])",
+                                }));
+    const auto lines = console.lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "app: open-url corvalo://first");
+    EXPECT_EQ(lines[1], "app: open-url corvalo://first -> no");
+    EXPECT_EQ(lines[5], "app: continue-activity NSUserActivityTypeBrowsingWeb https://corvalo.app/pets/1 -> yes");
+    // The system's restoration handler hands the activity to each restoring object.
+    EXPECT_EQ(delegate.restorer->restored,
+              (std::vector<std::string>{"NSUserActivityTypeBrowsingWeb https://corvalo.app/pets/1"}));
+}
+
+TEST(MainLoop, OverlongInputLinesAreRefusedWithoutEndingTheLoop) {
+    Application application;
+    RecordingDelegate delegate;
+    std::istringstream input("open-url corvalo://" + std::string(100000, 'a') + "\nopen-url corvalo://home\n");
+    foundation::ConsoleCapture console;
+    runMainLoop(application, delegate, {}, &input);
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"url corvalo://home"}));
+    ASSERT_EQ(console.errors().size(), 1u);
+    EXPECT_EQ(console.errors()[0].rfind("input line 1: line longer than", 0), 0u);
+}
+
+TEST(ApplicationMain, BadUsageAndUnknownClassesEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char program[] = "Corvalo", option[] = "--fly", url[] = "--open-url", bad[] = "home";
+    char* unknown[] = {program, option, nullptr};
+    EXPECT_EXIT(UIApplicationMain(2, unknown, std::nullopt, std::nullopt), ::testing::ExitedWithCode(2),
+                "unknown argument: --fly");
+    char* badURL[] = {program, url, bad, nullptr};
+    EXPECT_EXIT(UIApplicationMain(3, badURL, std::nullopt, std::nullopt), ::testing::ExitedWithCode(2), "not a URL");
+    char* plain[] = {program, nullptr};
+    EXPECT_EXIT(UIApplicationMain(1, plain, std::nullopt, "NoSuchDelegate"), ::testing::ExitedWithCode(1),
+                "no application delegate class named NoSuchDelegate");
+    EXPECT_EXIT(UIApplicationMain(1, plain, "NoSuchApplication", std::nullopt), ::testing::ExitedWithCode(1),
+                "no application class named NoSuchApplication");
+}
+
+TEST(Window, CoversTheFrameItIsMadeWithAndShowsOnlyWhenMadeVisible) {
+    Screen::main().setSize({320, 568});
+    Window window(Screen::main().bounds());
+    EXPECT_EQ(window.frame(), (Rect{{0, 0}, {320, 568}}));
+    EXPECT_TRUE(window.isHidden());
+    window.makeKeyAndVisible();
+    EXPECT_FALSE(window.isHidden());
+    EXPECT_TRUE(window.isKeyWindow());
+    Screen::main().setSize(Screen::defaultSize);
+}
