@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "scripthost/AppGroups.h"
+#include "foundation/AppGroup.h"
 #include "scripthost/ModuleProvider.h"
 #include "scripthost/ScriptSide.h"
 
@@ -21,7 +21,7 @@ ModuleContext::ModuleContext(const ModuleProvider& provider)
 
 FileSystemModule::FileSystemModule(ModuleContext& context) : Module(context) {
     for (const auto& group : context.appGroups())
-        if (auto path = appGroupContainerPath(group)) containers_.emplace_back(group, *path);
+        if (auto path = foundation::appGroupContainer(group)) containers_.emplace_back(group, path->string());
 }
 
 void LinkingModule::recordURL(const foundation::URL& url) {

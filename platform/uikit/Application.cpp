@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "foundation/AppGroup.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/Console.h"
 #include "uikit/MainLoop.h"
@@ -94,6 +95,8 @@ int UIApplicationMain(int argc, char** argv, std::optional<std::string> principa
         return 0;
     }
     Screen::main().setSize(launch->screen);
+    std::optional<foundation::AppGroupContainersOverride> containers;
+    if (launch->containers) containers.emplace(*launch->containers);
 
     auto& registry = foundation::ClassRegistry::runtime();
     std::shared_ptr<Application> application;

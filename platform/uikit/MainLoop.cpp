@@ -77,6 +77,12 @@ std::optional<LaunchArguments> parseLaunchArguments(const std::vector<std::strin
                 return std::nullopt;
             }
             ++i;
+        } else if (argument == "--containers") {
+            if (!hasValue || arguments[i + 1].empty()) {
+                error = "--containers needs a folder";
+                return std::nullopt;
+            }
+            launch.containers = arguments[++i];
         } else if (argument == "--open-url") {
             std::optional<foundation::URL> url;
             if (!hasValue) {
@@ -179,7 +185,7 @@ void runMainLoop(Application& application, ApplicationDelegate& delegate, const 
 std::string usage(std::string_view program) {
     std::string name(program);
     return "usage: " + name +
-           " [--screen WxH] [--open-url URL | --continue-activity TYPE [URL]]...\n"
+           " [--screen WxH] [--containers DIR] [--open-url URL | --continue-activity TYPE [URL]]...\n"
            "  Launches, delivers the events of the command line in order, then (when standard input is not\n"
            "  a terminal) one event per input line until its end:\n"
            "    open-url URL\n"

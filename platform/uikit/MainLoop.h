@@ -35,6 +35,7 @@ using Event = std::variant<OpenURLEvent, ContinueActivityEvent>;
 
 struct LaunchArguments {
     Size screen = {390, 844};
+    std::optional<std::string> containers;  // the app-group containers root (--containers DIR)
     std::vector<Event> events;
     bool help = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleListProvider.h"
+#include "foundation/AppGroup.h"
 #include "foundation/Console.h"
 #include "scripthost/ModuleRegistry.h"
 #include "scripthost/Modules.h"
@@ -85,10 +86,9 @@ TEST(ModuleListProvider, TheHostFindsItAndRegisteredItsSubscribersBeforeMain) {
 }
 
 TEST(ModuleListProvider, HostBuildsOneModulePerEntryWithTheAppGroupContainers) {
-    setenv("APP_GROUP_CONTAINERS", "/containers", 1);
+    foundation::AppGroupContainersOverride containers("/containers");
     foundation::ConsoleCapture console;
     scripthost::ModuleRegistry registry(std::make_shared<ModuleListProvider>());
-    unsetenv("APP_GROUP_CONTAINERS");
     ASSERT_EQ(registry.modules().size(), 44u);
     const auto* files = registry.module<scripthost::FileSystemModule>();
     ASSERT_NE(files, nullptr);

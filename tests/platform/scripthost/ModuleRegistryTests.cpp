@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Recording.h"
+#include "foundation/AppGroup.h"
 #include "foundation/Console.h"
 #include "scripthost/ModuleRegistry.h"
 #include "scripthost/Modules.h"
-#include "scripthost/AppGroups.h"
 #include "scripthost/Subscribers.h"
 
 using namespace scripthost;
@@ -44,21 +42,6 @@ struct CountingProvider : ModuleProvider {
 struct PrefixedProvider : CountingProvider {};
 struct NotAProvider : foundation::Object {};
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 }  // namespace
 
@@ -109,7 +92,7 @@ TEST(SubscriberRegistration, InternalSubscriberFirstThenTheProvidersInOrderWithD
 }
 
 TEST(ModuleRegistryBuild, OneModulePerTypeInOrderBoundToOneContextThatAsksOnce) {
-    ScopedEnvironment root("APP_GROUP_CONTAINERS", "/data/containers/");
+    foundation::AppGroupContainersOverride root("/data/containers/");
     foundation::ConsoleCapture console;
     CountingProvider::entitlementsAsked = 0;
     ModuleRegistry registry(std::make_shared<CountingProvider>());
@@ -161,15 +144,4 @@ TEST(Entitlements, DecodeOrLogAndHaveNoAppGroups) {
             EXPECT_NE(console.errors()[0].find("running without app groups"), std::string::npos);
         }
     }
-}
-
-TEST(AppGroupContainers, RootFromTheEnvironmentElseTheDataFolder) {
-    {
-        ScopedEnvironment root("APP_GROUP_CONTAINERS", "/srv/groups");
-        EXPECT_EQ(appGroupContainerPath("group.com.corvalo.widget"), "/srv/groups/group.com.corvalo.widget");
-        for (const char* bad : {"", ".", "..", "a/b"}) EXPECT_EQ(appGroupContainerPath(bad), std::nullopt) << bad;
-    }
-    ScopedEnvironment noRoot("APP_GROUP_CONTAINERS", "");
-    ScopedEnvironment data("XDG_DATA_HOME", "/home/me/.data");
-    EXPECT_EQ(appGroupContainerPath("group.x"), "/home/me/.data/app-group-containers/group.x");
 }

@@ -39,10 +39,12 @@ TEST(LaunchArguments, CommandLineEventsKeepTheirOrder) {
     std::string error;
     auto launch = parseLaunchArguments({"--open-url", "corvalo://home", "--continue-activity", "NSUserActivityTypeBrowsingWeb",
                                         "https://corvalo.app/pets/1", "--continue-activity", "com.example.handoff",
-                                        "--screen", "320x568", "--open-url", "corvalo://pets"},
+                                        "--screen", "320x568", "--containers", "/srv/groups", "--open-url",
+                                        "corvalo://pets"},
                                        error);
     ASSERT_TRUE(launch) << error;
     EXPECT_EQ(launch->screen, (Size{320, 568}));
+    EXPECT_EQ(launch->containers, "/srv/groups");
     const std::vector<Event> expected = {
         OpenURLEvent{url("corvalo://home")},
         ContinueActivityEvent{"NSUserActivityTypeBrowsingWeb", url("https://corvalo.app/pets/1")},
@@ -69,6 +71,7 @@ TEST(LaunchArguments, BadUsageIsRefusedWithAReason) {
         {"--screen", "390"},
         {"--screen", "390x844x2"},
         {"--screen", "-390x844"},
+        {"--containers"},
         {"--verbose"},
         {"corvalo://home"},
     };
