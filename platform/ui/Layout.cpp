@@ -246,9 +246,14 @@ private:
             });
             double remaining = std::max(0.0, subtract(*main, spacing));
             double reserved = std::accumulate(minimum.begin(), minimum.end(), 0.0);
+            // Spacers form a group of their own after the other children of their priority: they get
+            // only what those leave, as on the platform, where a text beside a spacer keeps its width.
+            auto sameGroup = [&](std::size_t a, std::size_t b) {
+                return v.children[a].layoutPriority == v.children[b].layoutPriority && isSpacer(a) == isSpacer(b);
+            };
             for (std::size_t g = 0; g < n;) {
                 std::size_t end = g;
-                while (end < n && v.children[order[end]].layoutPriority == v.children[order[g]].layoutPriority) ++end;
+                while (end < n && sameGroup(order[end], order[g])) ++end;
                 for (std::size_t i = g; i < end; ++i) reserved -= minimum[order[i]];
                 for (std::size_t i = g; i < end; ++i) {
                     std::size_t c = order[i];
