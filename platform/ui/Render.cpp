@@ -176,8 +176,12 @@ void draw(const LayoutNode& n, cairo_t* cr) {
 Rendering renderAt(const View& view, const Environment& environment, Size size) {
     double scale = environment.displayScale > 0 && std::isfinite(environment.displayScale) ? environment.displayScale : 1;
     LayoutNode laidOut = layout(resolve(view, environment), size);
-    int width = std::max(1, int(std::ceil(size.width * scale - 1e-9)));
-    int height = std::max(1, int(std::ceil(size.height * scale - 1e-9)));
+    auto pixels = [&](double points) {
+        double p = std::ceil(points * scale - 1e-9);
+        return std::isfinite(p) ? int(std::clamp(p, 1.0, double(maximumImageSide))) : 1;
+    };
+    int width = pixels(size.width);
+    int height = pixels(size.height);
     Bitmap image(width, height);
     cairo_t* cr = cairo_create(image.surface());
     cairo_scale(cr, scale, scale);

@@ -39,7 +39,8 @@ private:
 };
 
 // All three steps for `view` in a canvas of `size` points at `environment.displayScale` pixels per
-// point (rounded up to whole pixels), on a transparent background.
+// point (rounded up to whole pixels, at most maximumImageSide a side), on a transparent background.
+inline constexpr int maximumImageSide = 4096;
 struct Rendering {
     LayoutNode layout;
     Bitmap image;

@@ -27,6 +27,11 @@ std::string typeName(const std::type_info& type) {
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
+double unit(double v) { return v >= 0 ? std::min(v, 1.0) : 0.0; }  // NaN becomes 0
+
+// Components and opacity within 0...1, whatever the caller made.
+Color sanitized(const Color& c) { return Color::sRGB(unit(c.red), unit(c.green), unit(c.blue), unit(c.opacity)); }
+
 struct Context {
     Environment environment;
     Font font = Font::body();
@@ -35,12 +40,13 @@ struct Context {
     int depth = 0;
 
     Color foregroundColor() const {
-        if (foreground) return *foreground;
+        if (foreground) return sanitized(*foreground);
         return environment.colorScheme == ColorScheme::dark ? Color::sRGB(1, 1, 1) : Color::sRGB(0, 0, 0);
     }
 };
 
 ResolvedView empty() { return ResolvedView{resolved::Empty{}}; }
+
 
 bool isEmpty(const ResolvedView& v) { return std::holds_alternative<resolved::Empty>(v.kind); }
 
@@ -84,7 +90,7 @@ ResolvedView resolveModified(const node::Modified& m, const Context& context) {
             } else if constexpr (std::is_same_v<M, node::Clip>) {
                 return wrap(resolved::Clip{mod.shape}, std::move(content));
             } else if constexpr (std::is_same_v<M, node::Opacity>) {
-                return wrap(resolved::Opacity{std::clamp(mod.opacity, 0.0, 1.0)}, std::move(content));
+                return wrap(resolved::Opacity{unit(mod.opacity)}, std::move(content));
             } else if constexpr (std::is_same_v<M, node::AspectRatio>) {
                 return wrap(resolved::AspectRatio{mod.ratio, mod.mode}, std::move(content));
             } else if constexpr (std::is_same_v<M, node::WidgetURL>) {
@@ -120,12 +126,14 @@ ResolvedView resolveView(const View& view, const Context& outer) {
                 return ResolvedView{resolved::Bitmap{k.image, k.resizable}};
             } else if constexpr (std::is_same_v<K, node::ShapeFill>) {
                 double width = k.strokeWidth ? std::max(0.0, *k.strokeWidth) : 0;
-                return ResolvedView{resolved::ShapeFill{k.shape, k.color ? *k.color : context.foregroundColor(),
+                return ResolvedView{resolved::ShapeFill{k.shape, k.color ? sanitized(*k.color) : context.foregroundColor(),
                                                         k.strokeWidth ? std::optional(width) : std::nullopt}};
             } else if constexpr (std::is_same_v<K, node::Gradient>) {
-                return ResolvedView{resolved::Gradient{k.colors, k.start, k.end}};
+                std::vector<Color> colors;
+                for (const auto& c : k.colors) colors.push_back(sanitized(c));
+                return ResolvedView{resolved::Gradient{std::move(colors), k.start, k.end}};
             } else if constexpr (std::is_same_v<K, node::ColorFill>) {
-                return ResolvedView{resolved::ColorFill{k.color}};
+                return ResolvedView{resolved::ColorFill{sanitized(k.color)}};
             } else if constexpr (std::is_same_v<K, node::Spacer>) {
                 return ResolvedView{resolved::Spacer{std::max(0.0, k.minLength.value_or(defaultSpacerMinLength))}};
             } else if constexpr (std::is_same_v<K, node::Stack>) {

@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "ui/Render.h"
@@ -206,4 +207,26 @@ TEST(PrimitiveSnapshots, avatar) {
     View photo = Image(wideStripes()).resizable().aspectRatio(ContentMode::fill).frame(40, 40).clipShape(Circle());
     SnapshotOptions options{.size = {100, 50}, .environment = atScale(3)};
     EXPECT_TRUE(matchesSnapshot(HStack({avatar, photo}), options));
+}
+
+TEST(Render, NonsenseNumbersNeitherCrashNorHang) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    View view = VStack({.spacing = nan}, {
+        Text::verbatim("A text").font(Font::system(nan)).lineLimit(-3).frame(nan, -5),
+        Image::systemName("calendar").font(Font::system(-10)),
+        Circle().stroke(Color::sRGB(2, -1, nan, 7), nan).padding(-20),
+        View(Color::sRGB(0, 0, 0)).frame({.minWidth = 50, .maxWidth = 10}).aspectRatio(nan, ContentMode::fill),
+        Spacer(-8),
+        RoundedRectangle(-4, RoundedCornerStyle::continuous).fill(Color::sRGB(1, 0, 0)).frame(infinity, 1e300),
+        Text::verbatim(std::string("nul\0inside", 10)).opacity(nan),
+        LinearGradient({}, UnitPoint::top, UnitPoint::bottom),
+    });
+    for (Size canvas : {Size{100, 100}, Size{0, 0}, Size{-5, nan}, Size{1e12, 1}}) {
+        Environment env = atScale(2);
+        Rendering r = renderView(view, env, canvas);
+        EXPECT_GE(r.image.width(), 1);
+        EXPECT_LE(r.image.width(), maximumImageSide);
+        env.displayScale = nan;
+        EXPECT_GE(renderView(view, env, canvas).image.width(), 1);
+    }
 }
