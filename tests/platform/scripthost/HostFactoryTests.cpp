@@ -134,3 +134,19 @@ TEST(DeepLinkRouterActivities, OnlyWebBrowsingWithAPageGoesToARunningScriptSide)
     EXPECT_EQ(script->received(), (std::vector<std::string>{"url https://corvalo.app/pets/1"}));
     EXPECT_EQ(handlerCalls, 0) << "the router never calls the restoration handler";
 }
+
+TEST_F(HostStart, WithoutAProviderClassTheHostRunsWithItsOwnSubscriberOnly) {
+    // This program registers no provider class: the load registers the host's own subscriber only.
+    foundation::runLoadHooks();
+    const auto subscribers = SubscriberRegistry::shared()->subscribers();
+    ASSERT_EQ(subscribers.size(), 1u);
+    EXPECT_EQ(subscribers[0]->name(), "HostInternalSubscriber");
+
+    HostFactory factory(std::make_shared<FixedDelegate>(std::nullopt));
+    factory.start("main", window, std::nullopt);
+    ASSERT_NE(factory.moduleRegistry(), nullptr);
+    EXPECT_TRUE(factory.moduleRegistry()->modules().empty());
+    EXPECT_TRUE(factory.moduleRegistry()->context().appGroups().empty());
+    ASSERT_FALSE(console.lines().empty());
+    EXPECT_EQ(console.lines()[0], "host: 0 modules, 1 app-delegate subscribers, app groups: none");
+}
