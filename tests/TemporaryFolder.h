@@ -13,8 +13,13 @@
 struct TemporaryFolder {
     std::filesystem::path path;
 
-    TemporaryFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "corvalo-test-XXXXXX").string();
+    // In the system's temporary folder, or under `base` (such as /dev/shm, where syncing a file
+    // to disk costs nothing) when that is a folder.
+    explicit TemporaryFolder(const std::filesystem::path& base = {}) {
+        std::error_code error;
+        const auto parent = !base.empty() && std::filesystem::is_directory(base, error) ? base
+                                                                                         : std::filesystem::temp_directory_path();
+        std::string name = (parent / "corvalo-test-XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path = name;
     }
