@@ -1,4 +1,5 @@
-// Arbitrary bytes as a photo: decoding either gives an image or nothing.
+// Arbitrary bytes as a photo: decoding either gives an image or nothing, at whatever size it is
+// drawn. The first byte picks the drawn size and scale, the rest are the encoded image.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -6,6 +7,17 @@
 #include "uikit/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (auto image = uikit::Image::fromData(std::span(data, size), {56, 56}, 3)) (void)image->size();
+    if (size == 0) return 0;
+    static constexpr double sides[] = {40, 56, 1, 0};  // 0: the image's own size
+    const double side = sides[data[0] & 3];
+    const double scale = 1 + ((data[0] >> 2) & 3);
+    const auto bytes = std::span(data + 1, size - 1);
+    if (auto image = uikit::Image::fromData(bytes, {side, side}, scale)) {
+        const auto drawn = image->size();
+        // Never larger than needed: one side may pass the request to keep the aspect ratio,
+        // the shorter one by at most the pixel that rounding up adds.
+        const double slack = side + 1 / scale + 1e-9;
+        if (side > 0 && drawn.width > slack && drawn.height > slack) __builtin_trap();
+    }
     return 0;
 }

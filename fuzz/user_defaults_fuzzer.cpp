@@ -1,0 +1,83 @@
+// Any bytes as a suite's file. Reading never changes the file, whatever it holds; a write either
+// fails and leaves the file as it was, or keeps every other text exactly.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "foundation/AppGroup.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A container root of its own, in memory when the machine has /dev/shm: the writes sync.
+const fs::path& containers() {
+    static const fs::path root = [] {
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string name = (base / "corvalo-fuzz-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) abort();
+        static foundation::AppGroupContainersOverride override{name};
+        std::atexit([] { std::error_code ignored; fs::remove_all(containers(), ignored); });
+        return fs::path(name);
+    }();
+    return root;
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct FileState {
+    std::string bytes;
+    timespec modified{};
+    ino_t inode = 0;
+    bool operator==(const FileState& other) const {
+        return bytes == other.bytes && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileState state(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) abort();
+    return {contents(file), status.st_mtim, status.st_ino};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    containers();
+    auto suite = foundation::UserDefaults::suite("group.fuzz");
+    if (!suite) abort();
+    fs::create_directories(suite->path().parent_path());
+    {
+        std::ofstream out(suite->path(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const auto before = state(suite->path());
+    const auto record = suite->stringForKey("widgetData");
+    const auto photo = suite->stringForKey("petPhotoBase64");
+    (void)suite->stringForKey("");
+    if (!(state(suite->path()) == before)) __builtin_trap();
+
+    // Another handle reads the same texts.
+    auto again = foundation::UserDefaults::suite("group.fuzz");
+    if (again->stringForKey("widgetData") != record || again->stringForKey("petPhotoBase64") != photo)
+        __builtin_trap();
+
+    if (!suite->setString("widgetData", "{}")) {
+        if (!(state(suite->path()) == before)) __builtin_trap();
+    } else if (suite->stringForKey("widgetData") != "{}" || suite->stringForKey("petPhotoBase64") != photo) {
+        __builtin_trap();
+    }
+    return 0;
+}
