@@ -1,0 +1,16 @@
+#include "widget/CorvaloWidget.h"
+
+#include "widget/CorvaloWidgetProvider.h"
+
+namespace corvalo {
+
+widgetkit::WidgetConfiguration CorvaloWidget::body() const {
+    return widgetkit::StaticConfiguration<CorvaloWidgetProvider>(kind, CorvaloWidgetProvider())
+        .configurationDisplayName("Corvalo Schedule")
+        .description("View your pet's daily schedule at a glance.")
+        .supportedFamilies({ui::WidgetFamily::systemSmall, ui::WidgetFamily::systemMedium});
+}
+
+widgetkit::WidgetBundle CorvaloWidgetBundle::body() const { return widgetkit::WidgetBundle(CorvaloWidget()); }
+
+}  // namespace corvalo
