@@ -117,7 +117,8 @@ TEST(CorvaloWidgetRegistration, OneWidgetOfKindCorvaloWidgetInSmallAndMedium) {
     EXPECT_EQ(widget.description(), ui::LocalizedStringKey("View your pet's daily schedule at a glance."));
     EXPECT_EQ(widget.supportedFamilies(),
               (std::vector<ui::WidgetFamily>{ui::WidgetFamily::systemSmall, ui::WidgetFamily::systemMedium}));
-    const auto* placeholder = widget.placeholder({}).as<CorvaloWidgetEntry>();
+    const auto entry = widget.placeholder({});
+    const auto* placeholder = entry.as<CorvaloWidgetEntry>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->data, corvalo::defaultWidgetData());
     widgetkit::clearRegisteredWidgetBundle();
