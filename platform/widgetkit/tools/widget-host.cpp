@@ -1,10 +1,11 @@
 // widget-host: the widget host of this platform. It loads a widget extension, calls its exported
 // `main` (which registers the extension's widget bundle), takes the bundle's first widget and
-// answers one request with JSON on standard output.
+// answers one request with JSON on standard output, or draws the widget.
 //
 //   widget-host [--containers DIR] [--extension PATH] COMMAND [ARGUMENTS]
 //
-// The extension is CorvaloWidgetExtension.so beside this program unless --extension names one.
+// The extension is CorvaloWidgetExtension.so beside this program unless --extension names one;
+// its string tables (<language>.lproj/Localizable.strings) are looked for beside it.
 // Errors go to standard error; the exit status is 1 for a failed command and 2 for bad usage.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -20,18 +21,14 @@
 #include <vector>
 
 #include "foundation/AppGroup.h"
+#include "HostCommand.h"
 #include "foundation/Console.h"
+#include "ui/LocalizedString.h"
 #include "widgetkit/WidgetBundle.h"
 
+using namespace widgethost;
+
 namespace {
-
-using Json = nlohmann::ordered_json;
-using Arguments = std::span<const std::string>;
-
-struct Host {
-    widgetkit::WidgetConfiguration widget;
-    widgetkit::TimelineProviderContext context;
-};
 
 struct Command {
     const char* name;
@@ -40,8 +37,6 @@ struct Command {
 };
 
 void print(const Json& json) { foundation::printLine(json.dump(2)); }
-
-int usageError(const std::string& message);
 
 int takesNoArguments(const char* command, Arguments arguments) {
     return arguments.empty() ? 0 : usageError(std::string(command) + " takes no arguments");
@@ -89,27 +84,44 @@ const std::vector<Command>& commands() {
              print(*timeline);
              return 0;
          }},
-        {"describe", "the widget's kind, display name, description and families",
+        {"describe", "the widget's kind, display name, description and families [--language L]",
          [](const Host& host, Arguments arguments) {
-             if (int status = takesNoArguments("describe", arguments)) return status;
+             std::string language;
+             if (arguments.size() == 2 && arguments[0] == "--language" && !arguments[1].empty()) language = arguments[1];
+             else if (!arguments.empty()) return usageError("describe takes only --language L");
              Json families = Json::array();
              for (auto family : host.widget.supportedFamilies()) families.push_back(ui::toString(family));
              print(Json{{"kind", host.widget.kind()},
-                        {"displayName", host.widget.displayName().key},
-                        {"description", host.widget.description().key},
+                        {"displayName", ui::localizedString(host.widget.displayName(), language)},
+                        {"description", ui::localizedString(host.widget.description(), language)},
                         {"families", families}});
              return 0;
          }},
+        {"render",
+         "an entry drawn into a PNG: --family small|medium --scheme light|dark --out FILE.png\n"
+         "               [--request placeholder|snapshot|timeline] [--scale N] [--size WxH] [--tree FILE.json]\n"
+         "               [--language L]",
+         renderCommand},
+        {"gallery", "every family, scheme and request drawn into a folder with an index: --out DIR [--scale N]\n"
+                    "               [--language L]",
+         galleryCommand},
+        {"tap", "the URL a tap on the widget opens; with --app PATH, that program run with --open-url URL\n"
+                "               [--family small|medium] [--scheme light|dark] [--request R] [--language L]",
+         tapCommand},
     };
     return list;
 }
 
-int usageError(const std::string& message) {
+}  // namespace
+
+int widgethost::usageError(const std::string& message) {
     std::cerr << "widget-host: " << message << "\n"
               << "usage: widget-host [--containers DIR] [--extension PATH] COMMAND\ncommands:\n";
     for (const auto& command : commands()) std::cerr << "  " << std::left << std::setw(13) << command.name << command.help << "\n";
     return 2;
 }
+
+namespace {
 
 std::filesystem::path programFolder() {
     std::error_code error;
@@ -141,13 +153,17 @@ std::optional<widgetkit::WidgetConfiguration> loadExtension(const std::filesyste
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<foundation::AppGroupContainersOverride> containers;
+    std::optional<std::filesystem::path> containersFolder;
     std::filesystem::path extension = programFolder() / "CorvaloWidgetExtension.so";
     std::size_t next = 0;
     while (next < args.size() && args[next].starts_with("--")) {
         const auto& option = args[next];
         if (option != "--containers" && option != "--extension") return usageError("unknown option " + option);
         if (next + 1 >= args.size() || args[next + 1].empty()) return usageError(option + " needs a value");
-        if (option == "--containers") containers.emplace(args[next + 1]);
+        if (option == "--containers") {
+            containersFolder = args[next + 1];
+            containers.emplace(args[next + 1]);
+        }
         else extension = args[next + 1];
         next += 2;
     }
@@ -158,6 +174,7 @@ int main(int argc, char** argv) {
 
     auto widget = loadExtension(extension);
     if (!widget) return 1;
-    const Host host{*widget, widgetkit::TimelineProviderContext{.displaySize = {158, 158}}};
+    ui::StringTables::setBundleDirectory(std::filesystem::absolute(extension).parent_path());
+    const Host host{*widget, widgetkit::TimelineProviderContext{.displaySize = {158, 158}}, containersFolder};
     return found->run(host, Arguments(args).subspan(next + 1));
 }
