@@ -8,7 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static constexpr double sides[] = {40, 56, 1, 0};  // 0: the image's own size
+    // The avatar's sizes, a tiny one and the widest the widget draws. The image's own size is
+    // not fuzzed: an image within the limits may then take seconds to decode, by design.
+    static constexpr double sides[] = {40, 56, 1, 338};
     const double side = sides[data[0] & 3];
     const double scale = 1 + ((data[0] >> 2) & 3);
     const auto bytes = std::span(data + 1, size - 1);
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Never larger than needed: one side may pass the request to keep the aspect ratio,
         // the shorter one by at most the pixel that rounding up adds.
         const double slack = side + 1 / scale + 1e-9;
-        if (side > 0 && drawn.width > slack && drawn.height > slack) __builtin_trap();
+        if (drawn.width > slack && drawn.height > slack) __builtin_trap();
     }
     return 0;
 }

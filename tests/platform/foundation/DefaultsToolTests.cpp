@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../../FileState.h"
 #include "../../TemporaryFolder.h"
 
 namespace {
@@ -84,6 +86,37 @@ TEST_F(DefaultsTool, FailsClearly) {
     }
     EXPECT_EQ(readBytes(folder.path / "containers/broken/Library/Preferences/broken.plist"), "not a plist");
     EXPECT_EQ(defaults({"--containers"}, false).status, 2);
+}
+
+// Containers the tool cannot use: a clear error and status 1, and nothing changed on disk.
+TEST_F(DefaultsTool, FailsClearlyOnContainersItCannotUse) {
+    writeBytes(containers, "a file where the containers folder should be");
+    const auto rootBefore = FileState::of(containers);
+    for (const auto& args : {std::vector<std::string>{"read", "g", "k"}, {"write", "g", "k", "v"}, {"delete", "g", "k"}}) {
+        const auto result = defaults(args);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.out, "") << args[0];
+        EXPECT_NE(result.err.find("Not a directory"), std::string::npos) << args[0] << ": " << result.err;
+    }
+    EXPECT_EQ(FileState::of(containers), rootBefore);
+
+    std::filesystem::remove(containers);
+    const auto suite = folder.path / "containers/g/Library/Preferences/g.plist";
+    std::filesystem::create_directories(suite);
+    const auto read = defaults({"read", "g", "k"});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_NE(read.err.find("is a folder"), std::string::npos) << read.err;
+
+    if (::geteuid() == 0) return;  // permissions do not bind the superuser
+    std::filesystem::remove_all(folder.path / "containers");
+    ASSERT_EQ(defaults({"write", "g", "k", "v"}).status, 0);
+    const auto before = FileState::of(suite);
+    std::filesystem::permissions(containers, std::filesystem::perms::none);
+    const auto denied = defaults({"read", "g", "k"});
+    std::filesystem::permissions(containers, std::filesystem::perms::owner_all);
+    EXPECT_EQ(denied.status, 1);
+    EXPECT_NE(denied.err.find("Permission denied"), std::string::npos) << denied.err;
+    EXPECT_EQ(FileState::of(suite), before);
 }
 
 }  // namespace
