@@ -19,7 +19,9 @@ namespace widgetkit {
 // `to_json(nlohmann::ordered_json&, const Entry&)`, else {"date": ...}.
 class AnyTimelineEntry {
 public:
-    template <TimelineEntry E>
+    // Not for AnyTimelineEntry itself, so that asking whether it copies does not ask itself.
+    template <class E>
+        requires(!std::same_as<E, AnyTimelineEntry> && TimelineEntry<E>)
     explicit AnyTimelineEntry(E entry) : box_(std::make_shared<const Box<E>>(std::move(entry))) {}
 
     foundation::Date date() const { return box_->date(); }
