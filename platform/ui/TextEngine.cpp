@@ -113,6 +113,10 @@ private:
                 std::cerr << "Font file missing or unreadable: " << file
                           << " (install the font packages of scripts/packages.txt)\n";
         }
+        // Made the process's current configuration before pango starts: otherwise pango loads the
+        // machine's whole font configuration and caches in a thread of its own, which costs more
+        // time and memory than the rest of a drawing and is never used.
+        FcConfigSetCurrent(config);
         map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), config);
         FcConfigDestroy(config);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "uikit/ImageImpl.h"
+#include "uikit/LazyLibraries.h"
 
 namespace uikit {
 namespace {
@@ -71,17 +72,19 @@ std::optional<Image> Image::named(std::string_view name) {
     const auto contents = readFile(catalogueDirectory() / (std::string(name) + ".svg"));
     if (!contents) return std::nullopt;
 
+    const lazy::Rsvg* rsvg = lazy::rsvg();
+    if (!rsvg) return std::nullopt;
     // From memory, with no base location: the picture cannot pull in other files.
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(contents->data()),
+    RsvgHandle* handle = rsvg->newFromData(reinterpret_cast<const guint8*>(contents->data()),
                                                    contents->size(), nullptr);
     if (!handle) return std::nullopt;
     gdouble width = 0, height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+    if (!rsvg->intrinsicSizeInPixels(handle, &width, &height)) {
         // No width and height of its own: the view box gives the size.
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength w{}, h{};
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
+        rsvg->intrinsicDimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
         if (hasViewBox) {
             width = viewBox.width;
             height = viewBox.height;

@@ -1,6 +1,7 @@
 #include "uikit/Image.h"
 
 #include "uikit/ImageImpl.h"
+#include "uikit/LazyLibraries.h"
 
 namespace uikit {
 
@@ -38,7 +39,8 @@ void Image::draw(cairo_t* cr, double x, double y, double width, double height) c
         const RsvgRectangle viewport{0, 0, vector->width, vector->height};
         {
             std::lock_guard lock(vector->rendering);
-            rsvg_handle_render_document(vector->handle, cr, &viewport, nullptr);
+            // A vector picture exists only once the library has been opened.
+            lazy::rsvg()->renderDocument(vector->handle, cr, &viewport, nullptr);
         }
         cairo_restore(cr);
         return;

@@ -4,7 +4,6 @@
 // to that one loader, so no other installed loader ever sees the bytes. The dimensions an
 // image declares are read from its header and checked before a loader runs: some loaders
 // allocate the full image before they ask for a size.
-#include <avif/avif.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "uikit/ImageImpl.h"
+#include "uikit/LazyLibraries.h"
 
 namespace uikit {
 namespace {
@@ -131,13 +131,15 @@ std::optional<Header> avifHeader(Bytes b) {
     for (std::size_t at = 16; !avif && at + 4 <= boxEnd; at += 4) avif = isAvifBrand(b, at);
     if (!avif) return std::nullopt;
 
-    avifDecoder* decoder = avifDecoderCreate();
+    const lazy::Avif* library = lazy::avif();
+    if (!library) return std::nullopt;
+    avifDecoder* decoder = library->decoderCreate();
     if (!decoder) return std::nullopt;
     std::optional<Header> header;
-    if (avifDecoderSetIOMemory(decoder, b.data(), b.size()) == AVIF_RESULT_OK &&
-        avifDecoderParse(decoder) == AVIF_RESULT_OK && decoder->image)
+    if (library->decoderSetIOMemory(decoder, b.data(), b.size()) == AVIF_RESULT_OK &&
+        library->decoderParse(decoder) == AVIF_RESULT_OK && decoder->image)
         header = Header{Format::avif, decoder->image->width, decoder->image->height};
-    avifDecoderDestroy(decoder);
+    library->decoderDestroy(decoder);
     return header;
 }
 
