@@ -75,14 +75,22 @@ SuiteFile readSuiteFile(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(::fdopen(fd.get(), "rb"), &std::fclose);
     if (!stream) return unreadable("cannot be read (" + errnoMessage(errno) + ")");
     fd.release();
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) {
-        bytes.append(buffer, count);
-        if (bytes.size() > maxFileSize) return unreadable("is larger than 256 MiB");
+    // Read straight into a buffer of the file's size: a photo in the store makes the file
+    // megabytes long, and growing a buffer in steps would copy and touch it several times over.
+    if (static_cast<std::uintmax_t>(status.st_size) > maxFileSize) return unreadable("is larger than 256 MiB");
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t length = 0;
+    for (;;) {
+        if (length == bytes.size()) {  // the file grew since it was examined
+            if (bytes.size() > maxFileSize) return unreadable("is larger than 256 MiB");
+            bytes.resize(bytes.size() * 2);
+        }
+        const std::size_t count = std::fread(bytes.data() + length, 1, bytes.size() - length, stream.get());
+        if (count == 0) break;
+        length += count;
     }
     if (std::ferror(stream.get())) return unreadable("cannot be read (" + errnoMessage(errno) + ")");
+    bytes.resize(length);
 
     SuiteFile file;
     file.mode = status.st_mode & 07777;

@@ -8,6 +8,7 @@
 // its string tables (<language>.lproj/Localizable.strings) are looked for beside it.
 // Errors go to standard error; the exit status is 1 for a failed command and 2 for bad usage.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +152,10 @@ std::optional<widgetkit::WidgetConfiguration> loadExtension(const std::filesyste
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of a megabyte or more (the photo's text and bytes as the store and the avatar read
+    // them) go straight to the system and back the moment they are freed, rather than staying in
+    // the heap for the rest of the drawing.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<foundation::AppGroupContainersOverride> containers;
     std::optional<std::filesystem::path> containersFolder;
