@@ -7,16 +7,14 @@
 #include <span>
 #include <string_view>
 
+#include "uikit/Geometry.h"
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace uikit {
 
-struct ImageSize {
-    double width = 0;
-    double height = 0;
-    bool operator==(const ImageSize&) const = default;
-};
+using ImageSize = Size;
 
 class Image {
 public:
