@@ -99,6 +99,10 @@ std::optional<Header> jpegHeader(Bytes b) {
         if (length < 2) return std::nullopt;
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
+            // Only Huffman-coded frames (baseline, extended, progressive), as cameras write them:
+            // libjpeg can loop forever on a corrupt arithmetic-coded one, and the rest it cannot
+            // decode at all.
+            if (marker > 0xC2) return std::nullopt;
             if (at + 7 > b.size()) return std::nullopt;
             return Header{Format::jpeg, be16(b, at + 5), be16(b, at + 3)};
         }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -191,6 +193,27 @@ TEST(ImageFromData, RejectsEmptyRandomAndOtherFormats) {
     EXPECT_FALSE(decode(Bytes(buffer, buffer + size)));
     g_free(buffer);
     g_object_unref(pixbuf);
+}
+
+// libjpeg loops forever on some corrupt arithmetic-coded JPEGs (this one was found by fuzzing:
+// 233 bytes, 6x4 pixels), so only Huffman-coded frames are decoded, as cameras write them.
+TEST(ImageFromData, DecodesOnlyHuffmanCodedJpegs) {
+    std::ifstream in(CORVALO_SOURCE_DIR "/fuzz/regressions/image_from_data_fuzzer/jpeg-arithmetic-coded-hangs-libjpeg",
+                     std::ios::binary);
+    const Bytes input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(input.size(), 1u);
+    EXPECT_FALSE(decode(Bytes(input.begin() + 1, input.end())));  // the fuzzer's first byte picks the size
+
+    const auto jpeg = fixtures::jpeg(fixtures::redBlue(16, 16));
+    const auto frame = find(jpeg, "\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    for (const std::uint8_t marker : {0xC1, 0xC2, 0xC3, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF}) {
+        auto other = jpeg;
+        other[frame + 1] = marker;
+        // Extended sequential data decodes like baseline data; baseline data is no progressive
+        // image; the lossless and arithmetic-coded frames are refused before a decoder sees them.
+        EXPECT_EQ(decode(other).has_value(), marker == 0xC1) << std::hex << int(marker);
+    }
 }
 
 TEST(ImageFromData, AppliesTheEmbeddedOrientation) {
