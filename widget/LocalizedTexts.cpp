@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/Date.h"
@@ -45,6 +46,19 @@ const LanguageRow& rowFor(std::string_view locale) {
     return english;
 }
 
+// Whether ICU lists the name among its locales. An identifier can also open one of ICU's own data
+// tables ("zoneinfo64", "plurals"), which holds no dates.
+bool isAvailableLocale(const char* name) {
+    static const std::set<std::string, std::less<>> available = [] {
+        std::set<std::string, std::less<>> names;
+        std::int32_t count = 0;
+        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+        for (std::int32_t i = 0; i < count; ++i) names.insert(locales[i].getName());
+        return names;
+    }();
+    return available.find(std::string_view(name)) != available.end();
+}
+
 // The locale named by the identifier, or English when ICU has no data for it: ICU would
 // otherwise quietly use the process's own locale, or the root locale, which formats the
 // month as "M12".
@@ -58,7 +72,8 @@ icu::Locale dateLocale(std::string_view identifier) {
     bool known = U_SUCCESS(status) && status != U_USING_DEFAULT_WARNING;
     if (known) {
         const char* actual = ures_getLocaleByType(bundle, ULOC_ACTUAL_LOCALE, &status);
-        known = U_SUCCESS(status) && actual && std::strcmp(actual, "root") != 0 && actual[0] != '\0';
+        known = U_SUCCESS(status) && actual && std::strcmp(actual, "root") != 0 && actual[0] != '\0' &&
+                isAvailableLocale(actual);
     }
     ures_close(bundle);
     return known ? locale : icu::Locale::getEnglish();
@@ -98,16 +113,20 @@ std::string tomorrowText(std::string_view locale) { return std::string(rowFor(lo
 std::string todaysScheduleTitle(std::string_view locale) { return std::string(rowFor(locale).todaysSchedule); }
 
 std::string formattedToday(std::string_view locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    // Made anew on every call; its time zone is ICU's default, the device's.
-    icu::SimpleDateFormat formatter(icu::UnicodeString(u"d MMM"), dateLocale(locale), status);
-    if (U_FAILURE(status)) return {};
     const auto now = static_cast<UDate>(foundation::now().time_since_epoch().count());
-    icu::UnicodeString text;
-    formatter.format(now, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    // Should ICU still fail for the locale's data, English stands in.
+    for (const icu::Locale& candidate : {dateLocale(locale), icu::Locale::getEnglish()}) {
+        UErrorCode status = U_ZERO_ERROR;
+        // Made anew on every call; its time zone is ICU's default, the device's.
+        icu::SimpleDateFormat formatter(icu::UnicodeString(u"d MMM"), candidate, status);
+        if (U_FAILURE(status)) continue;
+        icu::UnicodeString text;
+        formatter.format(now, text);
+        std::string out;
+        text.toUTF8String(out);
+        return out;
+    }
+    return {};
 }
 
 }  // namespace corvalo

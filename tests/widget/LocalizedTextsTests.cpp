@@ -121,7 +121,9 @@ TEST_F(FormattedToday, DayAndAbbreviatedMonthOfTheLocale) {
 
 TEST_F(FormattedToday, UnknownLocalesUseEnglishNeverTheProcessLocale) {
     const auto d = day(2025y / December / 13);
-    for (const char* locale : {"", "xx", "xx-YY", "-", "-fr", "und", "root", "1234", "@calendar=hebrew"})
+    // The last ones name ICU's own data tables, which hold no dates (found by fuzzing).
+    for (const char* locale : {"", "xx", "xx-YY", "-", "-fr", "und", "root", "1234", "@calendar=hebrew", "zoneinfo64",
+                               "plurals", "units", "icuver", "pool"})
         EXPECT_EQ(at(locale, d), "13 Dec") << locale;
     EXPECT_EQ(at(std::string_view("de\0xx", 5), d), "13 Dec");
 }
