@@ -14,6 +14,7 @@
 
 #include "../TemporaryFolder.h"
 #include "Records.h"
+#include "SolidPNG.h"
 #include "foundation/AppGroup.h"
 #include "foundation/Base64.h"
 #include "foundation/UserDefaults.h"
@@ -27,22 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A PNG of one opaque colour, 0xRRGGBB.
+// A PNG of one opaque colour, 0xRRGGBB, as Base64.
 std::string photo(std::uint32_t rgb, int side = 240) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string png;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &png);
-    cairo_surface_destroy(surface);
+    const std::string png = solidPNG(rgb, side, side);
     return foundation::base64Encode({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
 }
 

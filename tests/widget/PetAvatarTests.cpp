@@ -5,6 +5,7 @@
 
 #include "../TemporaryFolder.h"
 #include "ViewTree.h"
+#include "SolidPNG.h"
 #include "foundation/AppGroup.h"
 #include "foundation/Base64.h"
 #include "foundation/UserDefaults.h"
@@ -21,23 +22,7 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t opaqueGreen = 0xFF00FF00u;
 
 // A PNG of one colour, `width` × `height` pixels.
-std::string greenPNG(int width = 64, int height = 64) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 1, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string png;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &png);
-    cairo_surface_destroy(surface);
-    return png;
-}
+std::string greenPNG(int width = 64, int height = 64) { return solidPNG(0x00FF00, width, height); }
 
 std::string base64(std::string_view bytes) {
     return foundation::base64Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
