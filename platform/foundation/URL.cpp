@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "foundation/Console.h"
+
 namespace foundation {
 namespace {
 
@@ -23,24 +25,56 @@ struct URL::Parts {
 };
 
 std::optional<URL> URL::parse(std::string_view text) {
-    if (text.empty() || !isAlpha(text[0])) return std::nullopt;
-    std::size_t colon = 1;
-    while (colon < text.size() && (isAlpha(text[colon]) || isDigit(text[colon]) || text[colon] == '+' ||
-                                   text[colon] == '-' || text[colon] == '.'))
-        ++colon;
-    if (colon >= text.size() || text[colon] != ':') return std::nullopt;
-    for (std::size_t i = colon + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return std::nullopt;
-            i += 2;
-        } else if (!isUnreserved(c) && !isReserved(c)) {
-            return std::nullopt;
-        }
+    std::string error;
+    return parse(text, error);
+}
+
+std::optional<URL> URL::parse(std::string_view text, std::string& error) {
+    error.clear();
+    if (text.empty()) {
+        error = "it is empty";
+        return std::nullopt;
     }
-    // At most one '#': a second one is not part of any component.
-    const auto hash = text.find('#');
-    if (hash != std::string_view::npos && text.find('#', hash + 1) != std::string_view::npos) return std::nullopt;
+    // Faults of single characters first: they are what the user typed wrong, whatever else is missing.
+    const auto at = [](std::size_t i) { return " at position " + std::to_string(i + 1); };
+    std::size_t firstHash = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            error = "a blank" + at(i) + " (write it as %20)";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            error = "a control character, " + escaped(text.substr(i, 1)) + "," + at(i);
+        } else if (byte >= 0x80) {
+            error = "a character that is not ASCII" + at(i) + " (percent-encode its UTF-8 bytes)";
+        } else if (c == '%') {
+            if (i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
+                i += 2;
+                continue;
+            }
+            error = "a broken %-escape \"" + escaped(text.substr(i, 3)) + "\"" + at(i) +
+                    " (a % starts two hexadecimal digits; write % itself as %25)";
+        } else if (c == '#' && firstHash != std::string_view::npos) {
+            error = "a second \"#\"" + at(i) + " (a URL has one fragment; write # in it as %23)";
+        } else if (!isUnreserved(c) && !isReserved(c)) {
+            error = std::string("the character '") + c + "'" + at(i) + ", which a URL does not hold unencoded";
+        } else {
+            if (c == '#') firstHash = i;
+            continue;
+        }
+        return std::nullopt;
+    }
+    std::size_t colon = 0;
+    if (isAlpha(text[0])) {
+        colon = 1;
+        while (colon < text.size() && (isAlpha(text[colon]) || isDigit(text[colon]) || text[colon] == '+' ||
+                                       text[colon] == '-' || text[colon] == '.'))
+            ++colon;
+    }
+    if (colon == 0 || colon >= text.size() || text[colon] != ':') {
+        error = "a scheme is required";
+        return std::nullopt;
+    }
     return URL(std::string(text));
 }
 

@@ -11,6 +11,10 @@ namespace foundation {
 class URL {
 public:
     static std::optional<URL> parse(std::string_view text);
+    // As above; for text that is no URL, `error` names the first fault ("a blank at position 12",
+    // "a broken %-escape \"%zz\" at position 15", ...). It quotes at most an escaped piece of
+    // the text, never the whole of it.
+    static std::optional<URL> parse(std::string_view text, std::string& error);
 
     // The file URL of an absolute path; characters outside the path alphabet are percent-encoded.
     // Nothing for a path that is empty, relative or holds a NUL.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/URL.h"
 
 using foundation::URL;
@@ -52,6 +54,41 @@ TEST(URL, RejectsTextThatIsNotAnAbsoluteURL) {
         "https://a.app/#a#b",   // two fragments
     };
     for (const char* text : cases) EXPECT_FALSE(URL::parse(text)) << text;
+}
+
+TEST(URL, RefusalsNameTheFault) {
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "it is empty"},
+        {"home", "a scheme is required"},
+        {"://home", "a scheme is required"},
+        {"corvalo://ho me", "a blank at position 13 (write it as %20)"},
+        {" corvalo://home", "a blank at position 1 (write it as %20)"},
+        {"corvalo://home\x1b[2J", "a control character, \\x1b, at position 15"},
+        {std::string("corvalo://\0", 11), "a control character, \\x00, at position 11"},
+        {"https://caf\xC3\xA9.app", "a character that is not ASCII at position 12 (percent-encode its UTF-8 bytes)"},
+        {"corvalo://home/%zz", "a broken %-escape \"%zz\" at position 16 (a % starts two hexadecimal digits; "
+                               "write % itself as %25)"},
+        {"corvalo://home/%4", "a broken %-escape \"%4\" at position 16 (a % starts two hexadecimal digits; "
+                              "write % itself as %25)"},
+        {"corvalo://home/%\x1b\x1b", "a broken %-escape \"%\\x1b\\x1b\" at position 16 (a % starts two "
+                                   "hexadecimal digits; write % itself as %25)"},
+        {"home%zz", "a broken %-escape \"%zz\" at position 5 (a % starts two hexadecimal digits; write % itself "
+                    "as %25)"},
+        {"https://a.app/#a#b", "a second \"#\" at position 17 (a URL has one fragment; write # in it as %23)"},
+        {"https://a.app/<x>", "the character '<' at position 15, which a URL does not hold unencoded"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(URL::parse(c.text, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error = "left over";
+    EXPECT_TRUE(URL::parse("corvalo://home", error));
+    EXPECT_EQ(error, "");
 }
 
 TEST(URL, FileURLsEscapeThePathAndGiveItBack) {
