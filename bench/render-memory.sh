@@ -1,64 +1,46 @@
 #!/usr/bin/env bash
-# Peak memory and wall time of `widget-host render --family medium --scale 3` with a 12-megapixel
-# JPEG photo in the shared store, against the two parts of that drawing that nothing can skip:
-# decoding the photo at the size it is drawn and encoding the output PNG (bench/widget_render_bench,
-# measured in the same run, on the same files).
+# Peak resident memory of every widget drawing of bench/cases.sh (photos of each format and size,
+# the picture and emoji fallbacks, very long texts), each `widget-host render --scale 3` measured as
+# a whole process with /usr/bin/time -v.
 #
-#   bench/render-memory.sh            RUNS=9 BUILD_DIR=build by default
+#   bench/render-memory.sh            BUILD_DIR=build RUNS=1 (the highest peak of RUNS runs counts)
 #
-# Exits non-zero when the peak resident memory is above 30 MiB; the time is reported against 1.5x
-# the two parts, as a figure to watch rather than a gate (it depends on the machine's load).
+# Exits 1 when a drawing's peak is above 30 MiB, or when it fails or runs past 20 s. The wall time
+# is shown as well (a figure to watch: it depends on the machine's load; scripts/bench times it).
+# The photos are made once into BUILD_DIR/bench-cache/ (a first run takes about half a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-runs=${RUNS:-9}
-limit_kib=$((30 * 1024))
+runs=${RUNS:-1}
 [ -x /usr/bin/time ] || { echo "render-memory: /usr/bin/time is missing (Debian package: time)" >&2; exit 2; }
-cmake --build "$build" --target widget-host CorvaloWidgetExtension defaults make-photo widget_render_bench >/dev/null
+cmake --build "$build" --target widget-host CorvaloWidgetExtension defaults make-photo >/dev/null
+source bench/cases.sh
+prepare_cases "$build" "$(realpath -m "$build/bench-cache")"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-containers=$work/containers
-"$build/bin/make-photo" 4000x3000 "$work/photo.jpg" 90
-base64 -w0 "$work/photo.jpg" >"$work/photo.b64"
-"$build/bin/defaults" --containers "$containers" write group.com.corvalo.widget widgetData --file demo/sample-record.json
-"$build/bin/defaults" --containers "$containers" write group.com.corvalo.widget petPhotoBase64 --file "$work/photo.b64"
-render=("$build/bin/widget-host" --containers "$containers" render --family medium --scheme light --scale 3
-        --out "$work/widget.png")
-"${render[@]}" >/dev/null  # warms the file cache
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-peak_kib=0
-walls=()
-for _ in $(seq "$runs"); do
-  /usr/bin/time -v -o "$work/time.txt" "${render[@]}" >/dev/null
-  kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
-  ((kib > peak_kib)) && peak_kib=$kib
-  start=$EPOCHREALTIME
-  "${render[@]}" >/dev/null
-  end=$EPOCHREALTIME
-  walls+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", (e - s) * 1000 }')")
+limit_kib=$((BUDGET_MIB * 1024))
+failed=0
+printf '%-12s %10s %10s  %s\n' case peak wall result
+for name in "${CASES[@]}"; do
+  case_command "$name" "$work/$name.png"
+  peak_kib=0 wall= result=
+  for _ in $(seq "$runs"); do
+    status=0
+    /usr/bin/time -v -o "$work/time.txt" timeout 20 "${command[@]}" >/dev/null 2>"$work/err.txt" || status=$?
+    kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+    ((kib > peak_kib)) && peak_kib=$kib
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; printf "%.0f ms", s * 1000 }' "$work/time.txt")
+    if ((status == 124)); then result="stopped after 20 s"; break; fi
+    if ((status != 0)); then result="failed (status $status): $(head -c 200 "$work/err.txt")"; break; fi
+  done
+  if [ -z "$result" ]; then
+    if ((peak_kib > limit_kib)); then result="OVER ${BUDGET_MIB} MiB"; else result="within"; fi
+  fi
+  [ "$result" = within ] || failed=1
+  printf '%-12s %10s %10s  %s\n' "$name" "$(awk -v k="$peak_kib" 'BEGIN { printf "%.1f MiB", k / 1024 }')" "$wall" "$result"
 done
-wall_ms=$(printf '%s\n' "${walls[@]}" | median)
-
-CORVALO_BENCH_PHOTO=$work/photo.jpg CORVALO_BENCH_PNG=$work/widget.png "$build/bin/widget_render_bench" \
-  --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=csv \
-  2>/dev/null >"$work/bench.csv"
-part() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 }' "$work/bench.csv"; }
-decode_ms=$(part BM_DecodePhotoAtDrawnSize)
-encode_ms=$(part BM_EncodeWidgetPNG)
-
-awk -v peak="$peak_kib" -v limit="$limit_kib" -v wall="$wall_ms" -v dec="$decode_ms" -v enc="$encode_ms" \
-    -v photo="$(stat -c %s "$work/photo.jpg")" -v runs="$runs" 'BEGIN {
-  parts = dec + enc
-  printf "photo: 4000x3000 JPEG, %.1f MB (%.1f MB as Base64 in the store)\n", photo / 1e6, photo * 4 / 3 / 1e6
-  printf "peak resident memory: %.1f MiB (limit 30 MiB) over %d runs\n", peak / 1024, runs
-  printf "wall time: %.1f ms (median of %d runs)\n", wall, runs
-  printf "unavoidable parts: decode %.1f ms + encode %.1f ms = %.1f ms; wall / parts = %.2f (aim: at most 1.5)\n",
-         dec, enc, parts, wall / parts
-}'
-if ((peak_kib > limit_kib)); then
-  echo "render-memory: peak resident memory above 30 MiB" >&2
+if ((failed)); then
+  echo "render-memory: a drawing is over the ${BUDGET_MIB} MiB budget, or failed" >&2
   exit 1
 fi
