@@ -5,7 +5,11 @@
 // no text, no layout, no fonts.
 //     render-floor PHOTO.jpg OUT.png [WIDTHxHEIGHT [AVATAR_PIXELS]]     (1014x474 168: medium at 3x)
 #include <png.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,17 +17,26 @@
 
 namespace {
 
-std::vector<unsigned char> readFile(const char* path) {
-    std::vector<unsigned char> bytes;
-    FILE* in = std::fopen(path, "rb");
-    if (!in) return bytes;
-    unsigned char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    if (std::ferror(in)) bytes.clear();
-    std::fclose(in);
-    return bytes;
-}
+// The file mapped, not copied: its pages come straight from the page cache.
+struct MappedFile {
+    explicit MappedFile(const char* path) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0) return;
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) data = static_cast<const unsigned char*>(mapped), size = std::size_t(info.st_size);
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data) ::munmap(const_cast<unsigned char*>(data), size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+};
 
 // RGBA rows, a fast compression level and the one filter the widget host writes with.
 bool writePng(const char* path, const std::vector<unsigned char>& rgba, int width, int height) {
@@ -57,11 +70,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render-floor PHOTO.jpg OUT.png [WIDTHxHEIGHT [AVATAR_PIXELS]]\n");
         return 2;
     }
-    const auto jpeg = readFile(argv[1]);
+    const MappedFile jpeg(argv[1]);
     tjhandle decoder = tjInitDecompress();
     int photoWidth = 0, photoHeight = 0, subsampling = 0, colorspace = 0;
-    if (jpeg.empty() || !decoder ||
-        tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &photoWidth, &photoHeight, &subsampling,
+    if (!jpeg.data || !decoder ||
+        tjDecompressHeader3(decoder, jpeg.data, jpeg.size, &photoWidth, &photoHeight, &subsampling,
                             &colorspace) != 0) {
         std::fprintf(stderr, "render-floor: %s is no JPEG\n", argv[1]);
         return 1;
@@ -75,7 +88,7 @@ int main(int argc, char** argv) {
         if (w >= avatar && h >= avatar && w * h < scaledWidth * scaledHeight) scaledWidth = w, scaledHeight = h;
     }
     std::vector<unsigned char> photo(std::size_t(scaledWidth) * scaledHeight * 4);
-    if (tjDecompress2(decoder, jpeg.data(), jpeg.size(), photo.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, 0) != 0) {
+    if (tjDecompress2(decoder, jpeg.data, jpeg.size, photo.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, 0) != 0) {
         std::fprintf(stderr, "render-floor: %s\n", tjGetErrorStr2(decoder));
         return 1;
     }
