@@ -10,10 +10,6 @@ namespace scripthost {
 namespace {
 std::mutex linkingMutex;
 std::optional<foundation::URL> lastLinkingURL;
-
-void tellScript(const std::string& event) {
-    if (auto script = ScriptSide::running()) script->receive(event, "linking module");
-}
 }  // namespace
 
 ModuleContext::ModuleContext(const ModuleProvider& provider)
@@ -25,19 +21,8 @@ FileSystemModule::FileSystemModule(ModuleContext& context) : Module(context) {
 }
 
 void LinkingModule::recordURL(const foundation::URL& url) {
-    {
-        std::lock_guard lock(linkingMutex);
-        lastLinkingURL = url;
-    }
-    tellScript("url " + url.absoluteString());
-}
-
-void LinkingModule::recordActivity(const uikit::UserActivity& activity) {
-    if (activity.webpageURL()) {
-        std::lock_guard lock(linkingMutex);
-        lastLinkingURL = activity.webpageURL();
-    }
-    tellScript("activity " + activity.describe());
+    std::lock_guard lock(linkingMutex);
+    lastLinkingURL = url;
 }
 
 std::optional<foundation::URL> LinkingModule::lastURL() {

@@ -85,9 +85,11 @@ private:
     std::vector<std::pair<std::string, std::string>> containers_;
 };
 
-// The script side's URLs. The linking subscriber records opened URLs and links from continued
-// activities here while the program runs; a running script side hears of each at once, and one
-// that starts later can ask for the last URL.
+// The script side's URLs. The linking subscriber records here every opened URL and the page
+// address of every web-browsing activity, and the search subscriber the links of search
+// activities; the script side asks for the last one when it wants it (at its start: the URL
+// that launched the application). Recording tells the script side nothing: the deep-link router
+// hands it each opened URL and web page as it comes, so it hears of every link once.
 class LinkingModule : public Module {
 public:
     using Module::Module;
@@ -96,7 +98,7 @@ public:
     std::string_view role() const override { return "URLs for the script side (linking)"; }
 
     static void recordURL(const foundation::URL& url);
-    static void recordActivity(const uikit::UserActivity& activity);
+    // The last URL recorded in this process, if any.
     static std::optional<foundation::URL> lastURL();
 };
 

@@ -25,14 +25,14 @@ void ScriptSide::setRunning(const std::shared_ptr<ScriptSide>& scriptSide) {
 void ScriptSide::receive(const std::string& event, const std::string& source) {
     {
         std::lock_guard lock(mutex_);
-        received_.push_back(event);
+        if (observer_) observer_(event, source);
     }
     foundation::printLine("script: " + event + " (" + source + ")");
 }
 
-std::vector<std::string> ScriptSide::received() const {
+void ScriptSide::setObserver(Observer observer) {
     std::lock_guard lock(mutex_);
-    return received_;
+    observer_ = std::move(observer);
 }
 
 void ScriptSide::contentAppeared() {

@@ -1,8 +1,9 @@
 #pragma once
 // The script side: what runs the application's bundle. Ours does not execute JavaScript; it
-// records every event the host hands it and writes it on standard output, one line each:
+// writes every event the host hands it on standard output, one line each, and keeps none of
+// them, so it runs for any number of events in the same memory:
 //     script: url corvalo://home (deep-link router)
-//     script: activity NSUserActivityTypeBrowsingWeb https://corvalo.app/pets/1 (linking module)
+//     script: push-token 00ab10 (notifications module)
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,7 +29,11 @@ public:
 
     // Hands the script an event ("url corvalo://home") from a source ("deep-link router").
     void receive(const std::string& event, const std::string& source);
-    std::vector<std::string> received() const;
+
+    // Hears every event as it is received, until replaced (null: nobody); for tests, which
+    // keep what they observe themselves.
+    using Observer = std::function<void(const std::string& event, const std::string& source)>;
+    void setObserver(Observer observer);
 
     // The root component's first content is on screen: observers added before hear of it once.
     void contentAppeared();
@@ -38,8 +43,8 @@ private:
     std::string moduleName_;
     foundation::URL bundleURL_;
     std::uintmax_t bundleSize_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> received_;
+    std::mutex mutex_;
+    Observer observer_;
 };
 
 }  // namespace scripthost

@@ -57,7 +57,7 @@ bool LinkingSubscriber::openURL(uikit::Application&, const foundation::URL& url,
 bool LinkingSubscriber::continueUserActivity(uikit::Application&, const uikit::UserActivity& activity,
                                              uikit::RestorationHandler completion) {
     const bool browsing = activity.activityType() == uikit::UserActivityTypeBrowsingWeb && activity.webpageURL();
-    if (browsing) LinkingModule::recordActivity(activity);
+    if (browsing) LinkingModule::recordURL(*activity.webpageURL());
     if (completion) completion(std::nullopt);
     return browsing;
 }
@@ -101,7 +101,11 @@ bool SearchActivitySubscriber::continueUserActivity(uikit::Application&, const u
     } else if (activity.activityType() == queryContinuationType) {
         if (const auto* query = text(queryStringKey)) link = foundation::URL::parse("search:?q=" + percentEncoded(*query));
     }
-    if (link) LinkingModule::recordURL(*link);
+    // The router takes web pages only: these links reach the script side from here alone.
+    if (link) {
+        LinkingModule::recordURL(*link);
+        tellScript("url " + link->absoluteString(), "user-activity module");
+    }
     if (completion) completion(std::nullopt);
     return link.has_value();
 }

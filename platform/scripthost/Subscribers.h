@@ -47,8 +47,9 @@ private:
     std::vector<std::string> completedSessions_;
 };
 
-// Records each opened URL for the script side and answers no; records a web-browsing activity
-// that carries a page address and answers yes, any other activity no.
+// Records each opened URL for the script side and answers no; records the page address of a
+// web-browsing activity that carries one and answers yes, any other activity no. It tells a
+// running script side nothing: the deep-link router delivers the same URLs.
 class LinkingSubscriber : public AppDelegateSubscriber {
 public:
     static constexpr std::string_view typeName = "LinkingSubscriber";
@@ -83,7 +84,8 @@ private:
 };
 
 // Continued activities from search: a searchable item whose identifier is an in-app link
-// (a URL) goes to the script side as that URL; a search query as "search:?q=<query>".
+// (a URL) goes to the script side as that URL; a search query as "search:?q=<query>". Both are
+// also recorded as the linking module's last URL.
 class SearchActivitySubscriber : public AppDelegateSubscriber {
 public:
     static constexpr std::string_view typeName = "SearchActivitySubscriber";

@@ -1,9 +1,12 @@
 #include "uikit/Application.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <iostream>
+#include <cerrno>
+#include <istream>
+#include <streambuf>
 #include <thread>
 
 #include "foundation/AppGroup.h"
@@ -23,6 +26,23 @@ std::thread::id& mainThread() {
     return id;
 }
 [[maybe_unused]] const std::thread::id& mainThreadAtLoad = mainThread();
+
+// Standard input read in large blocks straight from its file descriptor (std::cin, kept in step
+// with C's stdio, would fetch it one character at a time).
+class StandardInputBuffer : public std::streambuf {
+protected:
+    int_type underflow() override {
+        ssize_t count;
+        do count = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+        while (count < 0 && errno == EINTR);
+        if (count <= 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + count);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    char buffer_[64 * 1024];
+};
 
 std::string programName(int argc, char** argv) {
     if (argc < 1 || argv == nullptr || argv[0] == nullptr) return "app";
@@ -120,11 +140,26 @@ int UIApplicationMain(int argc, char** argv, std::optional<std::string> principa
     // An application without a delegate still runs; nobody hears its events.
     auto delegate = application->delegate() ? application->delegate() : std::make_shared<ApplicationDelegate>();
 
-    foundation::printLine("app: launch");
-    const bool launched = delegate->didFinishLaunchingWithOptions(*application, std::nullopt);
-    foundation::printLine(std::string("app: launch -> ") + (launched ? "yes" : "no"));
+    // The loop's events make and free texts as long as their URLs (up to 64 KiB a line): the
+    // heap keeps what they free rather than giving it back to the system and faulting it in
+    // again for the next event.
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 
-    runMainLoop(*application, *delegate, launch->events, isatty(STDIN_FILENO) ? nullptr : &std::cin);
+    // A launch by a URL carries it in the launch options, and the URL is then opened, as when
+    // the system starts the application to open a URL.
+    std::optional<LaunchOptions> launchOptions;
+    if (launch->launchURL) launchOptions = LaunchOptions{{std::string(LaunchOptionsURLKey), *launch->launchURL}};
+    const std::string launching = launchOptions ? "launch " + foundation::describe(*launchOptions) : "launch";
+    foundation::printLine("app: " + launching);
+    const bool launched = delegate->didFinishLaunchingWithOptions(*application, launchOptions);
+    foundation::printLine("app: " + launching + " -> " + (launched ? "yes" : "no"));
+
+    std::vector<Event> events;
+    if (launch->launchURL && launched) events.push_back(OpenURLEvent{*launch->launchURL});
+    events.insert(events.end(), launch->events.begin(), launch->events.end());
+    StandardInputBuffer standardInput;
+    std::istream input(&standardInput);
+    runMainLoop(*application, *delegate, events, isatty(STDIN_FILENO) ? nullptr : &input);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Dictionary.h"
@@ -16,6 +17,8 @@ namespace uikit {
 
 // Launch options: UIApplicationLaunchOptions keys ("UIApplicationLaunchOptionsURLKey", ...) to values.
 using LaunchOptions = foundation::Dictionary;
+// The launch option that holds the URL the application was launched to open.
+inline constexpr std::string_view LaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
 // Open-URL options: UIApplicationOpenURLOptions keys ("UIApplicationOpenURLOptionsSourceApplicationKey", ...).
 using OpenURLOptions = foundation::Dictionary;
 
@@ -70,7 +73,9 @@ bool isMainThread();
 // The application main routine: makes the application object (of the registered class
 // `principalClassName`, or Application), one delegate of the registered class
 // `delegateClassName`, finishes launching, then runs the main loop with the events of the
-// command line and of standard input (see MainLoop.h). Returns 0 when the events have run
+// command line and of standard input (see MainLoop.h). Launched by a URL (--launch-url), it
+// hands the delegate launch options holding the URL under LaunchOptionsURLKey and, when the
+// launch answers yes, opens the URL before the other events. Returns 0 when the events have run
 // out; on bad command-line usage or an unknown class it writes the error on standard error
 // and ends the process with status 2 or 1.
 int UIApplicationMain(int argc, char** argv, std::optional<std::string> principalClassName,

@@ -1,8 +1,10 @@
 #include "uikit/MainLoop.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "foundation/Console.h"
+#include "foundation/StringEncoding.h"
 
 namespace uikit {
 namespace {
@@ -23,23 +25,67 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 bool parseURL(std::string_view text, std::optional<foundation::URL>& url, std::string& error) {
-    url = foundation::URL::parse(text);
-    if (!url) error = "not a URL (a scheme is required): " + std::string(text);
+    std::string fault;
+    url = foundation::URL::parse(text, fault);
+    if (!url) error = "not a URL (" + fault + "): " + foundation::escaped(text);
     return url.has_value();
 }
 
+// The page address of an activity is a web page's, as the phone requires of every activity.
+bool parsePageURL(std::string_view text, std::optional<foundation::URL>& url, std::string& error) {
+    if (!parseURL(text, url, error)) return false;
+    std::string scheme(url->scheme());
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme == "http" || scheme == "https") return true;
+    error = "the page address of an activity must be an http or https URL: " + url->absoluteString();
+    url.reset();
+    return false;
+}
+
 bool validActivityType(std::string_view type, std::string& error) {
-    for (char c : type) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            error = "an activity type holds no control characters";
-            return false;
-        }
+    bool control = !foundation::isWellFormedUTF8(type);
+    for (std::size_t i = 0; i < type.size(); ++i) {
+        const auto c = static_cast<unsigned char>(type[i]);
+        // C0 controls, DEL, and C1 controls (U+0080 to U+009F, written C2 80 to C2 9F)
+        if (c < 0x20 || c == 0x7f || (c == 0xC2 && i + 1 < type.size() && static_cast<unsigned char>(type[i + 1]) < 0xA0))
+            control = true;
+    }
+    if (control) {
+        error = "an activity type is UTF-8 text without control characters: " + foundation::escaped(type);
+        return false;
     }
     if (type.empty() || type.starts_with("--")) {
         error = "--continue-activity needs an activity type";
         return false;
     }
     return true;
+}
+
+// Reads one line (without its line feed) into `line`, keeping at most `maxLineLength` bytes of
+// it; the rest of a longer line is read and dropped. Returns false at the end of the input
+// when no line is left.
+bool readLine(std::istream& input, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool any = false;
+    char chunk[16 * 1024];
+    for (;;) {
+        input.getline(chunk, sizeof chunk);
+        const auto count = static_cast<std::size_t>(input.gcount());
+        // A line feed ends the line and counts in `count` without being stored; otherwise the
+        // chunk is full and the line goes on, or the input has ended (or failed).
+        const bool lineFeed = !input.eof() && !input.fail();
+        const bool filled = !input.eof() && !input.bad() && input.fail() && count + 1 == sizeof chunk;
+        const std::size_t stored = lineFeed ? count - 1 : count;
+        any = any || count > 0;
+        if (!tooLong && line.size() + stored <= maxLineLength) line.append(chunk, stored);
+        else tooLong = true;
+        if (filled) {
+            input.clear();
+            continue;
+        }
+        return any;
+    }
 }
 
 bool parseScreen(std::string_view text, Size& size) {
@@ -83,6 +129,18 @@ std::optional<LaunchArguments> parseLaunchArguments(const std::vector<std::strin
                 return std::nullopt;
             }
             launch.containers = arguments[++i];
+        } else if (argument == "--launch-url") {
+            std::optional<foundation::URL> url;
+            if (!hasValue) {
+                error = "--launch-url needs a URL";
+                return std::nullopt;
+            }
+            if (launch.launchURL) {
+                error = "--launch-url is given once: one URL launches the application";
+                return std::nullopt;
+            }
+            if (!parseURL(arguments[++i], url, error)) return std::nullopt;
+            launch.launchURL = std::move(url);
         } else if (argument == "--open-url") {
             std::optional<foundation::URL> url;
             if (!hasValue) {
@@ -98,11 +156,11 @@ std::optional<LaunchArguments> parseLaunchArguments(const std::vector<std::strin
             }
             ContinueActivityEvent activity{arguments[++i], std::nullopt};
             if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
-                if (!parseURL(arguments[++i], activity.webpageURL, error)) return std::nullopt;
+                if (!parsePageURL(arguments[++i], activity.webpageURL, error)) return std::nullopt;
             }
             launch.events.push_back(std::move(activity));
         } else {
-            error = "unknown argument: " + argument;
+            error = "unknown argument: " + foundation::escaped(argument);
             return std::nullopt;
         }
     }
@@ -130,10 +188,10 @@ std::optional<Event> parseEventLine(std::string_view line, std::string& error) {
         }
         if (!validActivityType(parts[1], error)) return std::nullopt;
         ContinueActivityEvent activity{std::string(parts[1]), std::nullopt};
-        if (parts.size() == 3 && !parseURL(parts[2], activity.webpageURL, error)) return std::nullopt;
+        if (parts.size() == 3 && !parsePageURL(parts[2], activity.webpageURL, error)) return std::nullopt;
         return activity;
     }
-    error = "unknown event: " + std::string(parts[0]) + " (open-url URL | continue-activity TYPE [URL])";
+    error = "unknown event: " + foundation::escaped(parts[0]) + " (open-url URL | continue-activity TYPE [URL])";
     return std::nullopt;
 }
 
@@ -161,33 +219,26 @@ void runMainLoop(Application& application, ApplicationDelegate& delegate, const 
     for (const auto& event : events) deliverEvent(application, delegate, event);
     if (input == nullptr) return;
     std::string line;
-    std::size_t lineNumber = 0;
-    for (;;) {
-        line.clear();
-        bool tooLong = false;
-        int c;
-        while ((c = input->get()) != std::char_traits<char>::eof() && c != '\n') {
-            if (line.size() < maxLineLength) line += static_cast<char>(c);
-            else tooLong = true;
-        }
-        if (c == std::char_traits<char>::eof() && line.empty() && !tooLong) return;
-        ++lineNumber;
+    line.reserve(maxLineLength);
+    bool tooLong = false;
+    for (std::size_t lineNumber = 1; readLine(*input, line, tooLong); ++lineNumber) {
         std::string error;
         std::optional<Event> event;
         if (tooLong) error = "line longer than " + std::to_string(maxLineLength) + " bytes";
         else event = parseEventLine(line, error);
         if (event) deliverEvent(application, delegate, *event);
         else if (!error.empty()) foundation::printError("input line " + std::to_string(lineNumber) + ": " + error);
-        if (c == std::char_traits<char>::eof()) return;
     }
 }
 
 std::string usage(std::string_view program) {
     std::string name(program);
     return "usage: " + name +
-           " [--screen WxH] [--containers DIR] [--open-url URL | --continue-activity TYPE [URL]]...\n"
-           "  Launches, delivers the events of the command line in order, then (when standard input is not\n"
-           "  a terminal) one event per input line until its end:\n"
+           " [--screen WxH] [--containers DIR] [--launch-url URL]\n"
+           "       [--open-url URL | --continue-activity TYPE [URL]]...\n"
+           "  Launches (with --launch-url: by that URL, which stands in the launch options and is then\n"
+           "  opened), delivers the events of the command line in order, then (when standard input is\n"
+           "  not a terminal) one event per input line until its end:\n"
            "    open-url URL\n"
            "    continue-activity TYPE [URL]";
 }

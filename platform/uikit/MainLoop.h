@@ -1,13 +1,14 @@
 #pragma once
-// The main loop's events. They come from the command line, in order,
+// The main loop's events. A launch by a URL (--launch-url URL) opens that URL first, after the
+// launch; then come the events of the command line, in order,
 //     --open-url URL
-//     --continue-activity TYPE [URL]
+//     --continue-activity TYPE [URL]      (URL: the activity's web page, http or https)
 // then, when standard input is not a terminal, one per line until the end of input:
 //     open-url URL
 //     continue-activity TYPE [URL]
 // (blank lines and lines starting with '#' are skipped). A bad line is reported on standard
 // error with its line number and the loop goes on; bad command-line usage ends the program
-// before launch.
+// before launch. Messages quote input escaped (foundation::escaped).
 #include <istream>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ using Event = std::variant<OpenURLEvent, ContinueActivityEvent>;
 struct LaunchArguments {
     Size screen = {390, 844};
     std::optional<std::string> containers;  // the app-group containers root (--containers DIR)
+    std::optional<foundation::URL> launchURL;  // the URL that launches the application (--launch-url URL)
     std::vector<Event> events;
     bool help = false;
 };

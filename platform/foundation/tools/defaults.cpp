@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/AppGroup.h"
+#include "foundation/Console.h"
 #include "foundation/UserDefaults.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::optional<std::string> readFile(const std::string& name, std::string& proble
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
         name == "-" ? stdin : std::fopen(name.c_str(), "rb"), [](std::FILE* f) { return f == stdin ? 0 : std::fclose(f); });
     if (!stream) {
-        problem = "cannot open " + name;
+        problem = "cannot open " + foundation::escaped(name);
         return std::nullopt;
     }
     std::string bytes;
@@ -46,7 +47,7 @@ std::optional<std::string> readFile(const std::string& name, std::string& proble
     std::size_t count = 0;
     while ((count = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) bytes.append(buffer, count);
     if (std::ferror(stream.get())) {
-        problem = "cannot read " + name;
+        problem = "cannot read " + foundation::escaped(name);
         return std::nullopt;
     }
     return bytes;
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
     }
     if (args.empty()) return usageError("no command");
     const std::string command = args[0];
-    if (command != "read" && command != "write" && command != "delete") return usageError("unknown command " + command);
+    if (command != "read" && command != "write" && command != "delete")
+        return usageError("unknown command " + foundation::escaped(command));
     if (args.size() < 3) return usageError(command + " needs a suite and a key");
     const std::string& suiteName = args[1];
     const std::string& key = args[2];
@@ -85,20 +87,24 @@ int main(int argc, char** argv) {
     }
 
     if (!foundation::isValidAppGroupName(suiteName))
-        return failure("cannot open the suite \"" + suiteName + "\": not a valid app-group name");
+        return failure("cannot open the suite \"" + foundation::escaped(suiteName) + "\": not a valid app-group name");
     auto suite = foundation::UserDefaults::suite(suiteName);
     if (!suite) return failure("no app-group containers folder: use --containers DIR or set APP_GROUP_CONTAINERS");
 
     if (command == "read") {
         std::string problem;
         auto text = suite->stringForKey(key, problem);
-        if (!problem.empty()) return failure("cannot read the suite \"" + suiteName + "\": " + problem);
-        if (!text) return failure("no text under the key \"" + key + "\" in the suite \"" + suiteName + "\"");
+        if (!problem.empty())
+            return failure("cannot read the suite \"" + foundation::escaped(suiteName) + "\": " + problem);
+        if (!text)
+            return failure("no text under the key \"" + foundation::escaped(key) + "\" in the suite \"" +
+                           foundation::escaped(suiteName) + "\"");
         text->push_back('\n');
         std::fwrite(text->data(), 1, text->size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const bool done = command == "write" ? suite->setString(key, *value) : suite->removeObject(key);
-    if (!done) return failure("cannot " + command + " the key \"" + key + "\": " + suite->lastError());
+    if (!done)
+        return failure("cannot " + command + " the key \"" + foundation::escaped(key) + "\": " + suite->lastError());
     return 0;
 }

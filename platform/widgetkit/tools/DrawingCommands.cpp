@@ -293,28 +293,29 @@ int tapCommand(const Host& host, Arguments arguments) {
     auto app = options->find("app");
     if (app == options->end()) return 0;
 
-    // The URL goes to the application as one argument, with no shell between. The application
-    // is given the host's app-group containers, so both see the same shared store.
+    // A tap usually starts the application cold: it is launched by the URL, which stands in its
+    // launch options and is then opened. The URL goes to it as one argument, with no shell
+    // between, and it is given the host's app-group containers, so both see the same shared store.
     std::vector<std::string> argv{app->second};
     if (host.containers) argv.insert(argv.end(), {"--containers", host.containers->string()});
-    argv.insert(argv.end(), {"--open-url", *url});
+    argv.insert(argv.end(), {"--launch-url", *url});
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
     std::cout.flush();
     pid_t child = 0;
     if (int failure = ::posix_spawn(&child, app->second.c_str(), nullptr, nullptr, raw.data(), environ)) {
-        std::cerr << "widget-host: cannot run " << app->second << ": " << std::strerror(failure) << "\n";
+        std::cerr << "widget-host: cannot run " << foundation::escaped(app->second) << ": " << std::strerror(failure) << "\n";
         return 1;
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) {
-            std::cerr << "widget-host: lost " << app->second << ": " << std::strerror(errno) << "\n";
+            std::cerr << "widget-host: lost " << foundation::escaped(app->second) << ": " << std::strerror(errno) << "\n";
             return 1;
         }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
-    std::cerr << "widget-host: " << app->second << " ended by signal " << WTERMSIG(status) << "\n";
+    std::cerr << "widget-host: " << foundation::escaped(app->second) << " ended by signal " << WTERMSIG(status) << "\n";
     return 1;
 }
 

@@ -116,7 +116,8 @@ const std::vector<Command>& commands() {
 }  // namespace
 
 int widgethost::usageError(const std::string& message) {
-    std::cerr << "widget-host: " << message << "\n"
+    // Usage errors quote the arguments as they came: escaped, so none reaches the terminal raw.
+    std::cerr << "widget-host: " << foundation::escaped(message) << "\n"
               << "usage: widget-host [--containers DIR] [--extension PATH] COMMAND\ncommands:\n";
     for (const auto& command : commands()) std::cerr << "  " << std::left << std::setw(13) << command.name << command.help << "\n";
     return 2;
@@ -133,7 +134,8 @@ std::filesystem::path programFolder() {
 // Loads the extension and runs its main; the widget bundle it registered, or an error.
 std::optional<widgetkit::WidgetConfiguration> loadExtension(const std::filesystem::path& path) {
     auto fail = [&](const std::string& why) {
-        std::cerr << "widget-host: cannot load the extension " << path.string() << ": " << why << "\n";
+        std::cerr << "widget-host: cannot load the extension " << foundation::escaped(path.string()) << ": "
+                  << foundation::escaped(why) << "\n";
         return std::nullopt;
     };
     widgetkit::clearRegisteredWidgetBundle();

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Recording.h"
 #include "foundation/Console.h"
 #include "scripthost/DeepLinkRouter.h"
 #include "scripthost/HostFactory.h"
 
 using namespace scripthost;
+using scripthost_test::ScriptRecorder;
 
 namespace {
 
@@ -61,8 +63,9 @@ TEST_F(HostStart, LoadsTheBundleFromTheDelegatesURLAndShowsTheRootComponent) {
 
     // A script side runs: the router hands it the URL and says yes.
     uikit::Application application;
+    ScriptRecorder recorder(factory.scriptSide());
     EXPECT_TRUE(DeepLinkRouter::shared().openURL(application, *foundation::URL::parse("corvalo://home"), {}));
-    EXPECT_EQ(factory.scriptSide()->received(), (std::vector<std::string>{"url corvalo://home"}));
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"url corvalo://home (deep-link router)"}));
 }
 
 TEST_F(HostStart, WithoutABundleItReportsAndGoesOn) {
@@ -118,6 +121,7 @@ TEST(DeepLinkRouterActivities, OnlyWebBrowsingWithAPageGoesToARunningScriptSide)
     foundation::ConsoleCapture console;
     uikit::Application application;
     auto script = std::make_shared<ScriptSide>("main", *foundation::URL::parse("file:///b/main.jsbundle"), 1);
+    ScriptRecorder recorder(script);
     const auto page = foundation::URL::parse("https://corvalo.app/pets/1");
     int handlerCalls = 0;
     uikit::RestorationHandler handler = [&](auto) { ++handlerCalls; };
@@ -131,7 +135,7 @@ TEST(DeepLinkRouterActivities, OnlyWebBrowsingWithAPageGoesToARunningScriptSide)
     EXPECT_FALSE(DeepLinkRouter::shared().continueUserActivity(
         application, uikit::UserActivity(std::string(uikit::UserActivityTypeBrowsingWeb)), handler));
     EXPECT_FALSE(DeepLinkRouter::shared().continueUserActivity(application, uikit::UserActivity("handoff", page), handler));
-    EXPECT_EQ(script->received(), (std::vector<std::string>{"url https://corvalo.app/pets/1"}));
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"url https://corvalo.app/pets/1 (deep-link router)"}));
     EXPECT_EQ(handlerCalls, 0) << "the router never calls the restoration handler";
 }
 

@@ -2,11 +2,13 @@
 // A subscriber that records what it is asked and answers as it is told, for the fan-out tests.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "scripthost/AppDelegateSubscriber.h"
+#include "scripthost/ScriptSide.h"
 
 namespace scripthost_test {
 
@@ -43,6 +45,30 @@ private:
     std::string name_;
     std::set<SubscriberEvent> events_;
     std::vector<std::string>& log_;
+};
+
+// Keeps what a script side receives, as "url corvalo://home (deep-link router)", while alive.
+class ScriptRecorder {
+public:
+    explicit ScriptRecorder(std::shared_ptr<ScriptSide> script) : script_(std::move(script)) {
+        script_->setObserver([this](const std::string& event, const std::string& source) {
+            std::lock_guard lock(mutex_);
+            events_.push_back(event + " (" + source + ")");
+        });
+    }
+    ~ScriptRecorder() { script_->setObserver(nullptr); }
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    std::vector<std::string> events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::shared_ptr<ScriptSide> script_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
 };
 
 }  // namespace scripthost_test

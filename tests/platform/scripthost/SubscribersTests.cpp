@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Recording.h"
 #include "foundation/Console.h"
 #include "scripthost/GoogleSignIn.h"
 #include "scripthost/Modules.h"
@@ -7,6 +8,7 @@
 #include "scripthost/Subscribers.h"
 
 using namespace scripthost;
+using scripthost_test::ScriptRecorder;
 
 namespace {
 
@@ -21,6 +23,7 @@ protected:
     uikit::Application application;
     std::shared_ptr<ScriptSide> script =
         std::make_shared<ScriptSide>("main", url("file:///bundle/main.jsbundle"), 1);
+    ScriptRecorder recorder{script};
     int completions = 0;
     uikit::RestorationHandler completion = [this](auto objects) {
         EXPECT_FALSE(objects);
@@ -50,7 +53,7 @@ TEST_F(Subscribers, GoogleSignInTakesOnlyURLsOfItsReversedClientIdentifier) {
     EXPECT_EQ(console.errors().size(), 6u);
 }
 
-TEST_F(Subscribers, LinkingRecordsEveryURLAndTakesOnlyWebPages) {
+TEST_F(Subscribers, LinkingRecordsEveryURLAndTakesOnlyWebPagesTellingTheScriptSideNothing) {
     LinkingSubscriber subscriber;
     EXPECT_FALSE(subscriber.openURL(application, url("corvalo://home"), {}));
     EXPECT_EQ(LinkingModule::lastURL(), url("corvalo://home"));
@@ -63,10 +66,7 @@ TEST_F(Subscribers, LinkingRecordsEveryURLAndTakesOnlyWebPages) {
         application, uikit::UserActivity("handoff", url("https://corvalo.app/pets/2")), completion));
     EXPECT_EQ(completions, 3) << "each activity completes once";
     EXPECT_EQ(LinkingModule::lastURL(), url("https://corvalo.app/pets/1"));
-    EXPECT_EQ(script->received(), (std::vector<std::string>{
-                                      "url corvalo://home",
-                                      "activity NSUserActivityTypeBrowsingWeb https://corvalo.app/pets/1",
-                                  }));
+    EXPECT_EQ(recorder.events(), std::vector<std::string>{}) << "the deep-link router delivers these";
 }
 
 TEST_F(Subscribers, SearchActivitiesPassInAppLinksAndQueriesAsURLs) {
@@ -88,7 +88,9 @@ TEST_F(Subscribers, SearchActivitiesPassInAppLinksAndQueriesAsURLs) {
         application, uikit::UserActivity(std::string(uikit::UserActivityTypeBrowsingWeb), url("https://corvalo.app")),
         completion));
     EXPECT_EQ(completions, 6);
-    EXPECT_EQ(script->received(), (std::vector<std::string>{"url corvalo://pets/7", "url search:?q=rabies%20shot"}));
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"url corvalo://pets/7 (user-activity module)",
+                                                           "url search:?q=rabies%20shot (user-activity module)"}));
+    EXPECT_EQ(LinkingModule::lastURL(), url("search:?q=rabies%20shot"));
 }
 
 TEST_F(Subscribers, NotificationsAndFileSystemHandleOnlyTheirOwnEvents) {

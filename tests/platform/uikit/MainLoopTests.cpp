@@ -74,12 +74,72 @@ TEST(LaunchArguments, BadUsageIsRefusedWithAReason) {
         {"--containers"},
         {"--verbose"},
         {"corvalo://home"},
+        {"--launch-url"},
+        {"--launch-url", "home"},
+        {"--launch-url", "corvalo://home", "--launch-url", "corvalo://pets"},
     };
     for (const auto& arguments : cases) {
         std::string error;
         EXPECT_FALSE(parseLaunchArguments(arguments, error)) << arguments[0];
         EXPECT_FALSE(error.empty()) << arguments[0];
     }
+}
+
+TEST(LaunchArguments, ALaunchURLIsKeptApartFromTheEvents) {
+    std::string error;
+    auto launch = parseLaunchArguments({"--open-url", "corvalo://pets", "--launch-url", "corvalo://home"}, error);
+    ASSERT_TRUE(launch) << error;
+    EXPECT_EQ(launch->launchURL, url("corvalo://home"));
+    EXPECT_EQ(launch->events, std::vector<Event>{OpenURLEvent{url("corvalo://pets")}});
+    EXPECT_EQ(parseLaunchArguments({}, error)->launchURL, std::nullopt);
+}
+
+// Every message quotes its input escaped, and a URL's refusal names its fault.
+TEST(EventLines, RefusalsQuoteTheirInputEscaped) {
+    struct Case {
+        std::string line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"fly\x1b]0;owned\x07", "unknown event: fly\\x1b]0;owned\\x07 (open-url URL | continue-activity TYPE [URL])"},
+        {"open-url corvalo://home%zz",
+         "not a URL (a broken %-escape \"%zz\" at position 15 (a % starts two hexadecimal digits; write % itself as "
+         "%25)): corvalo://home%zz"},
+        {"open-url corvalo://\xff\xfe", "not a URL (a character that is not ASCII at position 11 (percent-encode its "
+                                        "UTF-8 bytes)): corvalo://\\xff\\xfe"},
+        {"open-url \x1b[2J", "not a URL (a control character, \\x1b, at position 1): \\x1b[2J"},
+        {"open-url https://a.app/#a#b",
+         "not a URL (a second \"#\" at position 17 (a URL has one fragment; write # in it as %23)): "
+         "https://a.app/#a#b"},
+        {"continue-activity a\xC2\x9B" "b", "an activity type is UTF-8 text without control characters: a\\u009bb"},
+        {"continue-activity a\xFF", "an activity type is UTF-8 text without control characters: a\\xff"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseEventLine(c.line, error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_FALSE(parseLaunchArguments({"--fly\x1b[31m"}, error));
+    EXPECT_EQ(error, "unknown argument: --fly\\x1b[31m");
+    EXPECT_FALSE(parseLaunchArguments({"--open-url", "corvalo://ho me"}, error));
+    EXPECT_EQ(error, "not a URL (a blank at position 13 (write it as %20)): corvalo://ho me");
+}
+
+TEST(EventLines, AnActivitysPageIsAnHttpOrHttpsURL) {
+    const std::string browsing = "continue-activity NSUserActivityTypeBrowsingWeb ";
+    for (const char* page : {"file:///etc/passwd", "corvalo://home", "javascript:alert(1)", "ftp://a.app/x"}) {
+        std::string error;
+        EXPECT_FALSE(parseEventLine(browsing + page, error)) << page;
+        EXPECT_EQ(error, "the page address of an activity must be an http or https URL: " + std::string(page));
+        EXPECT_FALSE(parseLaunchArguments({"--continue-activity", "com.example.handoff", page}, error)) << page;
+        EXPECT_EQ(error, "the page address of an activity must be an http or https URL: " + std::string(page));
+    }
+    std::string error;
+    for (const char* page : {"http://corvalo.app/pets/1", "HTTPS://corvalo.app/"})
+        EXPECT_EQ(parseEventLine(browsing + page, error),
+                  Event(ContinueActivityEvent{"NSUserActivityTypeBrowsingWeb", url(page)}))
+            << error;
 }
 
 TEST(EventLines, ParseSkipOrRefuse) {
@@ -136,12 +196,17 @@ TEST(MainLoop, DeliversCommandLineThenInputEventsAndGoesOnAfterBadLines) {
 TEST(MainLoop, OverlongInputLinesAreRefusedWithoutEndingTheLoop) {
     Application application;
     RecordingDelegate delegate;
-    std::istringstream input("open-url corvalo://" + std::string(100000, 'a') + "\nopen-url corvalo://home\n");
+    // A line as long as a line may be comes whole; one byte more is refused.
+    const std::string longest = "corvalo://" + std::string(64 * 1024 - 19, 'a');
+    std::istringstream input("open-url corvalo://" + std::string(100000, 'a') + "\nopen-url corvalo://home\n" +
+                             "open-url " + longest + "\nopen-url " + longest + "a\nopen-url corvalo://last");
     foundation::ConsoleCapture console;
     runMainLoop(application, delegate, {}, &input);
-    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"url corvalo://home"}));
-    ASSERT_EQ(console.errors().size(), 1u);
+    EXPECT_EQ(delegate.calls,
+              (std::vector<std::string>{"url corvalo://home", "url " + longest, "url corvalo://last"}));
+    ASSERT_EQ(console.errors().size(), 2u);
     EXPECT_EQ(console.errors()[0].rfind("input line 1: line longer than", 0), 0u);
+    EXPECT_EQ(console.errors()[1].rfind("input line 4: line longer than", 0), 0u);
 }
 
 TEST(ApplicationMain, BadUsageAndUnknownClassesEndTheProgram) {
