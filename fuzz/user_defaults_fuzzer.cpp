@@ -1,5 +1,7 @@
 // Any bytes as a suite's file. Reading never changes the file, whatever it holds; a write either
-// fails and leaves the file as it was, or keeps every other text exactly.
+// fails and leaves the file as it was, or keeps every other text exactly. The check before
+// libplist passes only files libplist reads, so the reader of one key (which never calls
+// libplist) and the writers (which read the whole file with it) refuse the same files.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -11,7 +13,10 @@
 #include <optional>
 #include <string>
 
+#include <plist/plist.h>
+
 #include "foundation/AppGroup.h"
+#include "foundation/BinaryPlistCheck.h"
 #include "foundation/UserDefaults.h"
 
 namespace {
@@ -63,8 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(suite->path(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    if (foundation::checkBinaryPlist(std::string_view(reinterpret_cast<const char*>(data), size)).problem.empty()) {
+        plist_t root = nullptr;
+        plist_from_bin(reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size), &root);
+        if (root == nullptr) __builtin_trap();
+        plist_free(root);
+    }
+
     const auto before = state(suite->path());
-    const auto record = suite->stringForKey("widgetData");
+    std::string problem;
+    const auto record = suite->stringForKey("widgetData", problem);
     const auto photo = suite->stringForKey("petPhotoBase64");
     (void)suite->stringForKey("");
     if (!(state(suite->path()) == before)) __builtin_trap();
@@ -74,9 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again->stringForKey("widgetData") != record || again->stringForKey("petPhotoBase64") != photo)
         __builtin_trap();
 
+    // A key read as "widgetData" makes the suite unreadable, and writing "widgetData" repairs it.
+    const bool repairable = problem.find("reads as \"widgetData\"") != std::string::npos;
     if (!suite->setString("widgetData", "{}")) {
         if (!(state(suite->path()) == before)) __builtin_trap();
-    } else if (suite->stringForKey("widgetData") != "{}" || suite->stringForKey("petPhotoBase64") != photo) {
+        const auto& error = suite->lastError();
+        if (problem.empty() ? error.find("would change") == std::string::npos && error.find("would be refused") == std::string::npos
+                            : !repairable && error.find(problem) == std::string::npos)
+            __builtin_trap();
+    } else if (!problem.empty() && !repairable) {
+        __builtin_trap();
+    } else if (suite->stringForKey("widgetData") != "{}" || (!repairable && suite->stringForKey("petPhotoBase64") != photo)) {
         __builtin_trap();
     }
     return 0;

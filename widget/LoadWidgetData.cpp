@@ -11,9 +11,9 @@ WidgetData loadWidgetData() {
     if (!store) return defaultWidgetData();
     const auto text = store->stringForKey(widgetDataKey);
     if (!text) return defaultWidgetData();
-    const auto bytes = foundation::utf8Data(*text);
-    if (!bytes) return defaultWidgetData();
-    auto decoded = decodeWidgetData(*bytes);
+    // The text's own bytes, when they are UTF-8: the record is not copied again.
+    if (!foundation::isWellFormedUTF8(*text)) return defaultWidgetData();
+    auto decoded = decodeWidgetData(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
     if (!decoded) {
         foundation::printLine("Error decoding widget data: " + decoded.error().description());
         return defaultWidgetData();

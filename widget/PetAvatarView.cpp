@@ -10,16 +10,32 @@ namespace corvalo {
 
 namespace {
 
+// Takes the photo's Base64 text piece by piece from the store and decodes it as it comes, so
+// that the text is never held whole: only the decoded bytes, which the image is made from.
+class PhotoText final : public foundation::UserDefaults::TextReceiver {
+public:
+    bool begin(std::uint64_t lengthHint) override {
+        decoder.reserve(static_cast<std::size_t>(lengthHint));
+        return true;
+    }
+    bool append(std::string_view piece) override {
+        length += piece.size();
+        return decoder.append(piece);
+    }
+    foundation::Base64Decoder decoder;
+    std::uint64_t length = 0;
+};
+
 // Every failure on the way means "no photo"; none is reported.
 std::optional<uikit::Image> storedPhoto(double size, double scale) {
     std::optional<std::vector<std::uint8_t>> bytes;
     {
-        // The Base64 text is released before the image is decoded, so the two never peak together.
         auto store = foundation::UserDefaults::suite(widgetAppGroup);
         if (!store) return std::nullopt;
-        std::optional<std::string> text = store->stringForKey(petPhotoKey);
-        if (!text || text->empty()) return std::nullopt;
-        bytes = foundation::base64Decode(*text);
+        PhotoText text;
+        std::string problem;
+        if (!store->readString(petPhotoKey, text, problem) || text.length == 0) return std::nullopt;
+        bytes = text.decoder.finish();
     }
     if (!bytes) return std::nullopt;
     return uikit::Image::fromData(*bytes, {size, size}, scale);

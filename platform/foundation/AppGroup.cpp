@@ -15,7 +15,7 @@ const char* variable(const char* name) {
 }  // namespace
 
 bool isValidAppGroupName(std::string_view group) {
-    return !group.empty() && group != "." && group.find('/') == std::string_view::npos &&
+    return !group.empty() && group.size() <= maxAppGroupNameLength && group != "." && group.find('/') == std::string_view::npos &&
            group.find('\0') == std::string_view::npos && group.find("..") == std::string_view::npos;
 }
 

@@ -3,13 +3,18 @@
 // found: the one an AppGroupContainersOverride sets (the programs' --containers option, tests),
 // the environment variable APP_GROUP_CONTAINERS, app-group-containers under $XDG_DATA_HOME,
 // app-group-containers under ~/.local/share.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 namespace foundation {
 
-// Whether the identifier can name a container: not empty, no '/', no NUL, no "..", not ".".
+// The longest identifier whose suite file, "<group>.plist", a file system can name (255 bytes).
+inline constexpr std::size_t maxAppGroupNameLength = 255 - 6;
+
+// Whether the identifier can name a container: not empty, no '/', no NUL, no "..", not ".", at
+// most maxAppGroupNameLength bytes.
 bool isValidAppGroupName(std::string_view group);
 
 // Nothing when no root can be found (no override, no variable, no home folder).

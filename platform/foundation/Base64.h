@@ -14,6 +14,27 @@ namespace foundation {
 // last whole byte are ignored. Nothing when the text breaks any rule.
 std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text);
 
+// Decodes a text that arrives in pieces, by the rules of base64Decode, into one buffer: with the
+// text's length given up front, the bytes are allocated once, at their final size.
+class Base64Decoder {
+public:
+    void reserve(std::size_t textLength);
+    // False once the text so far breaks a rule.
+    bool append(std::string_view piece);
+    // The bytes; nothing when the text breaks a rule.
+    std::optional<std::vector<std::uint8_t>> finish();
+
+private:
+    bool decodeGroup(const unsigned char* group);
+
+    std::vector<std::uint8_t> bytes_;
+    std::size_t written_ = 0;
+    unsigned char carry_[4] = {};
+    std::size_t carried_ = 0;
+    bool ended_ = false;  // a padded group has been read: nothing may follow
+    bool failed_ = false;
+};
+
 // Encodes with padding and without line breaks.
 std::string base64Encode(std::span<const std::uint8_t> bytes);
 

@@ -44,6 +44,27 @@ TEST(Base64, RejectsAnythingButStrictPaddedText) {
     for (auto text : rejected) EXPECT_FALSE(foundation::base64Decode(text)) << text;
 }
 
+// A text handed over in pieces decodes as the whole text does, wherever it is cut.
+TEST(Base64, DecodesTextInPiecesAsWhole) {
+    const std::string_view texts[] = {"", "Zm9vYmFy", "Zm9vYg==", "Zm9vYmE=", "Zm9vYmFyZm9vYmFyZm9v", "Zm9vYg",
+                                      "Zm8=Zm8=", "Zm=vYmFy", "Zm9vYmF\n", "Z===", "Zm9vYmFy=", "Zm9v====", "Zm9vYg==Zg=="};
+    for (auto text : texts) {
+        const auto whole = foundation::base64Decode(text);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            for (bool reserve : {false, true}) {
+                foundation::Base64Decoder decoder;
+                if (reserve) decoder.reserve(text.size());
+                decoder.append(text.substr(0, cut));
+                decoder.append(text.substr(cut));
+                EXPECT_EQ(decoder.finish(), whole) << text << " cut at " << cut;
+            }
+        }
+        foundation::Base64Decoder oneByOne;
+        for (char c : text) oneByOne.append(std::string_view(&c, 1));
+        EXPECT_EQ(oneByOne.finish(), whole) << text;
+    }
+}
+
 TEST(Base64, IgnoresBitsBelowTheLastByte) {
     // "Zm9=" and "Zm8=" differ only in bits that hold no byte; both decode to "fo".
     EXPECT_EQ(*foundation::base64Decode("Zm9="), bytes("fo"));

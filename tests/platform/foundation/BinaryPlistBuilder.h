@@ -30,6 +30,8 @@ public:
         return at;
     }
     Ref reserve() { return add(""); }
+    // An object of any bytes.
+    Ref raw(std::string object) { return add(std::move(object)); }
 
     std::string build(Ref top) const {
         std::string out = "bplist00";

@@ -8,6 +8,7 @@
 
 #include "../../FileState.h"
 #include "../../TemporaryFolder.h"
+#include "BinaryPlistBuilder.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(DefaultsTool, FailsClearly) {
         {"write without value", {"write", "g", "k"}, 2, "needs a value or --file"},
         {"read with value", {"read", "g", "k", "v"}, 2, "takes a suite and a key only"},
         {"bad suite name", {"read", "../etc", "k"}, 1, "not a valid app-group name"},
+        {"suite name too long for its file", {"write", std::string(250, 'g'), "k", "v"}, 1, "not a valid app-group name"},
         {"missing key", {"read", "g", "k"}, 1, "no text under the key \"k\""},
         {"unreadable file", {"read", "broken", "k"}, 1, "is not a binary property list"},
         {"write over unreadable file", {"write", "broken", "k", "v"}, 1, "left as it is"},
@@ -86,6 +88,23 @@ TEST_F(DefaultsTool, FailsClearly) {
     }
     EXPECT_EQ(readBytes(folder.path / "containers/broken/Library/Preferences/broken.plist"), "not a plist");
     EXPECT_EQ(defaults({"--containers"}, false).status, 2);
+}
+
+// A key that libplist reads as another makes the suite unreadable; deleting the key it reads
+// as repairs the suite.
+TEST_F(DefaultsTool, RepairsASuiteWithAKeyThatReadsAsAnother) {
+    ASSERT_EQ(defaults({"write", "g", "petPhotoBase64", "aGk="}).status, 0);
+    BinaryPlistBuilder plist;
+    writeBytes(folder.path / "containers/g/Library/Preferences/g.plist",
+               plist.build(plist.dictionary({{plist.ascii(std::string("widgetData\0x", 12)), plist.ascii("{}")},
+                                             {plist.ascii("petPhotoBase64"), plist.ascii("aGk=")}})));
+    const auto read = defaults({"read", "g", "petPhotoBase64"});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_NE(read.err.find("(\"widgetData\\x00x\") and reads as \"widgetData\": deleting \"widgetData\" repairs it"),
+              std::string::npos) << read.err;
+    EXPECT_EQ(defaults({"write", "g", "other", "v"}).status, 1);
+    EXPECT_EQ(defaults({"delete", "g", "widgetData"}).status, 0);
+    EXPECT_EQ(defaults({"read", "g", "petPhotoBase64"}).out, "aGk=\n");
 }
 
 // Containers the tool cannot use: a clear error and status 1, and nothing changed on disk.

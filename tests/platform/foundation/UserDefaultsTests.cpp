@@ -2,12 +2,19 @@
 #include <plist/plist.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <vector>
 
+#include "../../FileState.h"
 #include "../../TemporaryFolder.h"
 #include "BinaryPlistBuilder.h"
 #include "foundation/AppGroup.h"
+#include "foundation/BinaryPlistCheck.h"
 #include "foundation/StringEncoding.h"
 #include "foundation/UserDefaults.h"
 
@@ -137,6 +144,12 @@ TEST_F(UserDefaultsTest, UnreadableFilesReadAsEmptyAndAreNeverReplaced) {
     BinaryPlistBuilder array;
     BinaryPlistBuilder twice;
     auto key = twice.ascii("widgetData");
+    BinaryPlistBuilder nestedKey;  // a dictionary inside whose key is a number
+    auto inner = nestedKey.dictionary({{nestedKey.integer(1), nestedKey.ascii("x")}});
+    BinaryPlistBuilder unknownKind;  // a value of a kind libplist does not read (marker 0x70)
+    auto unknown = unknownKind.raw(std::string("\x70", 1));
+    BinaryPlistBuilder emptyUTF16;
+    auto noUnits = emptyUTF16.utf16({});
     const std::string valid = [] {
         BinaryPlistBuilder p;
         return p.build(p.dictionary({{p.ascii("widgetData"), p.ascii("{}")}}));
@@ -157,6 +170,12 @@ TEST_F(UserDefaultsTest, UnreadableFilesReadAsEmptyAndAreNeverReplaced) {
         {"shared objects", diamond.build(bottom), "holds too many values"},
         {"cycle", cycle.build(self), "contains itself"},
         {"key twice", twice.build(twice.dictionary({{key, twice.ascii("a")}, {key, twice.ascii("b")}})), "has a key twice"},
+        {"nested key not a text", nestedKey.build(nestedKey.dictionary({{nestedKey.ascii("widgetData"), inner}})),
+         "has a key that is not a text"},
+        {"unknown kind of value", unknownKind.build(unknownKind.dictionary({{unknownKind.ascii("other"), unknown}})),
+         "has a value that cannot be read"},
+        {"empty UTF-16 text", emptyUTF16.build(emptyUTF16.dictionary({{emptyUTF16.ascii("widgetData"), noUnits}})),
+         "has a value that cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +184,9 @@ TEST_F(UserDefaultsTest, UnreadableFilesReadAsEmptyAndAreNeverReplaced) {
         std::string problem;
         EXPECT_FALSE(defaults.stringForKey("widgetData", problem));
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        // The writers read the whole file with libplist, and refuse it for the same reason.
         EXPECT_FALSE(defaults.setString("widgetData", "{}"));
+        EXPECT_NE(defaults.lastError().find(c.problem), std::string::npos) << defaults.lastError();
         EXPECT_NE(defaults.lastError().find("left as it is"), std::string::npos) << defaults.lastError();
         EXPECT_FALSE(defaults.removeObject("widgetData"));
         EXPECT_EQ(readBytes(file()), c.bytes);
@@ -201,6 +222,151 @@ TEST_F(UserDefaultsTest, TextsLibplistWouldChangeComeBackExactlyAndBlockRewrites
     EXPECT_EQ(defaults.stringForKey("nul"), std::string("A\0B", 3));
     EXPECT_FALSE(defaults.setString("other", "x"));
     EXPECT_EQ(readBytes(file()), bytes);
+}
+
+// A key holding a NUL or an unpaired surrogate reads, through libplist, as another key and could
+// shadow it: the suite reads as hostile, and only writing or deleting the key it reads as
+// repairs it.
+TEST_F(UserDefaultsTest, KeysLibplistWouldFoldMakeTheSuiteHostileUntilDeleted) {
+    const struct {
+        const char* name;
+        std::vector<std::uint16_t> key;  // UTF-16 units; stored as ASCII when all are below 128
+    } cases[] = {
+        {"NUL in an ASCII key", {'w', 'i', 'd', 'g', 'e', 't', 'D', 'a', 't', 'a', 0, 'x'}},
+        {"NUL in a UTF-16 key", {'w', 'i', 'd', 'g', 'e', 't', 'D', 'a', 't', 'a', 0, 0xE9}},
+        {"unpaired surrogate", {'w', 'i', 'd', 'g', 'e', 't', 0xD800, 'D', 'a', 't', 'a'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryPlistBuilder plist;
+        const bool ascii = std::all_of(c.key.begin(), c.key.end(), [](std::uint16_t u) { return u < 128; });
+        const auto folded = ascii ? plist.ascii(std::string(c.key.begin(), c.key.end())) : plist.utf16(c.key);
+        const auto bytes = plist.build(plist.dictionary({{plist.ascii("widgetData"), plist.ascii("{}")},
+                                                         {folded, plist.ascii("{\"petName\": \"Shadow\"}")},
+                                                         {plist.ascii("petPhotoBase64"), plist.ascii("aGk=")}}));
+        writeBytes(file(), bytes);
+        auto defaults = suite();
+        std::string problem;
+        EXPECT_FALSE(defaults.stringForKey("widgetData", problem));
+        EXPECT_FALSE(defaults.stringForKey("petPhotoBase64"));
+        EXPECT_NE(problem.find("holds a NUL or an unpaired surrogate"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("reads as \"widgetData\""), std::string::npos) << problem;
+        EXPECT_FALSE(defaults.setString("other", "x"));
+        EXPECT_FALSE(defaults.removeObject("petPhotoBase64"));
+        EXPECT_EQ(readBytes(file()), bytes);
+
+        ASSERT_TRUE(defaults.removeObject("widgetData")) << defaults.lastError();
+        EXPECT_FALSE(defaults.stringForKey("widgetData", problem));
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(defaults.stringForKey("petPhotoBase64"), "aGk=");
+    }
+}
+
+// A write whose result the readers would refuse fails and leaves the file as it was: here one more
+// key takes the suite past the number of values a reader reads.
+TEST_F(UserDefaultsTest, WritesThatReadersWouldRefuseFail) {
+    BinaryPlistBuilder plist;
+    const auto one = plist.integer(1);
+    // The dictionary, its key, the array and its elements: exactly as many values as readers read.
+    const std::vector<BinaryPlistBuilder::Ref> elements(foundation::binaryPlistMaxValues - 3, one);
+    const auto bytes = plist.build(plist.dictionary({{plist.ascii("many"), plist.array(elements)}}));
+    writeBytes(file(), bytes);
+    auto defaults = suite();
+    std::string problem;
+    EXPECT_FALSE(defaults.stringForKey("many", problem));
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(defaults.setString("widgetData", "{}"));
+    EXPECT_NE(defaults.lastError().find("would be refused by its readers: it holds too many values"), std::string::npos)
+        << defaults.lastError();
+    EXPECT_EQ(readBytes(file()), bytes);
+}
+
+// Below the containers root no link is followed, by readers or writers: nothing is read from or
+// written to the folder or file a link points at.
+TEST_F(UserDefaultsTest, SymbolicLinksBelowTheRootAreRefused) {
+    TemporaryFolder elsewhere;
+    const auto outside = elsewhere.path / "target";
+    const struct {
+        const char* name;
+        fs::path link;  // replaced by a link to `outside`
+        bool toFile;
+    } cases[] = {
+        {"container", folder.path / "group.test", false},
+        {"Library", folder.path / "group.test/Library", false},
+        {"Preferences", file().parent_path(), false},
+        {"suite file", file(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.path / "group.test");
+        fs::remove_all(outside);
+        if (c.toFile) {
+            BinaryPlistBuilder plist;
+            writeBytes(outside, plist.build(plist.dictionary({{plist.ascii("widgetData"), plist.ascii("secret")}})));
+        } else {
+            fs::create_directories(outside / "Library/Preferences");
+            fs::create_directories(outside / "Preferences");
+        }
+        fs::create_directories(c.link.parent_path());
+        fs::create_symlink(outside, c.link);
+        const auto before = FileState::of(outside);
+
+        auto defaults = suite();
+        std::string problem;
+        EXPECT_FALSE(defaults.stringForKey("widgetData", problem));
+        EXPECT_NE(problem.find("is a symbolic link, which the store does not follow"), std::string::npos) << problem;
+        EXPECT_FALSE(defaults.setString("widgetData", "{}"));
+        EXPECT_NE(defaults.lastError().find("is a symbolic link"), std::string::npos) << defaults.lastError();
+        EXPECT_FALSE(defaults.removeObject("widgetData"));
+        EXPECT_EQ(FileState::of(outside), before);
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(c.toFile ? elsewhere.path : outside),
+                                fs::recursive_directory_iterator()),
+                  c.toFile ? 1 : 3);
+    }
+    // The root itself may be a link.
+    fs::remove_all(folder.path / "group.test");
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::create_symlink(outside, elsewhere.path / "root");
+    foundation::AppGroupContainersOverride linkedRoot(elsewhere.path / "root");
+    ASSERT_TRUE(suite().setString("widgetData", "{}"));
+    EXPECT_EQ(suite().stringForKey("widgetData"), "{}");
+}
+
+// Writers killed at any moment leave no file behind them once the next write is done, nor do the
+// temporary files of older writers survive it.
+TEST_F(UserDefaultsTest, KilledWritersLeaveNothingBehind) {
+    ASSERT_TRUE(suite().setString("widgetData", "{}"));
+    const auto preferences = file().parent_path();
+    writeBytes(preferences / ".group.test.plist.Ab12Cd", "left by a writer killed before it renamed its file");
+    writeBytes(preferences / ".writing", "the same");
+    const std::string photo(4 << 20, 'A');
+    for (int delayMicroseconds : {0, 2000, 20000}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) suite().setString("petPhotoBase64", photo);
+        }
+        ::usleep(delayMicroseconds);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(suite().setString("widgetData", "{\"a\": 1}"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(preferences)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"group.test.plist"});
+}
+
+// The suite's file is "<group>.plist": a group name is as long as a file name allows, less six.
+TEST_F(UserDefaultsTest, NamesUpToTheFileNameLimitCanBeWritten) {
+    const std::string longest(foundation::maxAppGroupNameLength, 'g');
+    ASSERT_TRUE(suite(longest).setString("widgetData", "{}"));
+    EXPECT_EQ(suite(longest).stringForKey("widgetData"), "{}");
+    EXPECT_FALSE(UserDefaults::suite(longest + "g"));
+    // A write that fails leaves no folders behind.
+    EXPECT_FALSE(suite("group.other").setString("widgetData", "\xFF"));
+    EXPECT_FALSE(fs::exists(folder.path / "group.other"));
 }
 
 TEST(StringEncoding, UTF8DataRefusesWhatIsNotUTF8) {
