@@ -1,12 +1,15 @@
-// The asset catalogue: vector pictures, one "<name>.svg" per image, in one folder.
+// The asset catalogue: pictures made at build time from vector drawings, each as PNG bitmaps
+// for 1, 2 and 3 pixels per point ("<name>.png", "<name>@2x.png", "<name>@3x.png"), in one
+// folder. A drawing reads only the bitmap for its own resolution.
 //
 // The folder is the one given to setCatalogueDirectory; without one, the folder named by
 // the environment variable ASSET_CATALOGUE_DIR; without that, the folder "Assets" beside
 // the library holding this code (which the build puts beside the programs and the widget
-// extension). Pictures are read afresh at every lookup.
+// extension). The folder is looked at afresh at every lookup.
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +18,6 @@
 #include <string>
 
 #include "uikit/ImageImpl.h"
-#include "uikit/LazyLibraries.h"
 
 namespace uikit {
 namespace {
@@ -60,6 +62,23 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return contents;
 }
 
+// The pixel size a PNG file declares in its header, read without decoding it.
+std::optional<Size> pngSize(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(header, signature, sizeof signature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const auto be32 = [&](int at) {
+        return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+               (std::uint32_t{header[at + 2]} << 8) | header[at + 3];
+    };
+    const double width = be32(16), height = be32(20);
+    if (!(width > 0) || !(height > 0)) return std::nullopt;
+    return Size{width, height};
+}
+
 }  // namespace
 
 void Image::setCatalogueDirectory(std::string path) {
@@ -69,37 +88,28 @@ void Image::setCatalogueDirectory(std::string path) {
 
 std::optional<Image> Image::named(std::string_view name) {
     if (!isValidName(name)) return std::nullopt;
-    const auto contents = readFile(catalogueDirectory() / (std::string(name) + ".svg"));
-    if (!contents) return std::nullopt;
-
-    const lazy::Rsvg* rsvg = lazy::rsvg();
-    if (!rsvg) return std::nullopt;
-    // From memory, with no base location: the picture cannot pull in other files.
-    RsvgHandle* handle = rsvg->newFromData(reinterpret_cast<const guint8*>(contents->data()),
-                                                   contents->size(), nullptr);
-    if (!handle) return std::nullopt;
-    gdouble width = 0, height = 0;
-    if (!rsvg->intrinsicSizeInPixels(handle, &width, &height)) {
-        // No width and height of its own: the view box gives the size.
-        gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
-        RsvgLength w{}, h{};
-        RsvgRectangle viewBox{};
-        rsvg->intrinsicDimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
-        if (hasViewBox) {
-            width = viewBox.width;
-            height = viewBox.height;
+    const std::filesystem::path folder = catalogueDirectory();
+    auto impl = std::make_shared<Impl>(std::in_place_type<Impl::Picture>);
+    auto& picture = std::get<Impl::Picture>(impl->content);
+    for (int scale = 1; scale <= CataloguePicture::scales; ++scale) {
+        const auto file = folder / (std::string(name) + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png");
+        const auto size = pngSize(file);
+        if (!size) continue;
+        // The size in points comes from the smallest bitmap there is.
+        if (!(picture.width > 0)) {
+            picture.width = size->width / scale;
+            picture.height = size->height / scale;
         }
+        picture.files[scale - 1] = file;
     }
-    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
-        g_object_unref(handle);
-        return std::nullopt;
-    }
-    auto impl = std::make_shared<Impl>(std::in_place_type<Impl::Vector>);
-    auto& vector = std::get<Impl::Vector>(impl->content);
-    vector.handle = handle;
-    vector.width = width;
-    vector.height = height;
+    if (!(picture.width > 0) || !(picture.height > 0)) return std::nullopt;
     return Impl::make(std::move(impl));
+}
+
+cairo_surface_t* readCatalogueBitmap(const std::filesystem::path& file) {
+    const auto contents = readFile(file);
+    if (!contents) return nullptr;
+    return decodeSurface(std::span(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size()), 0, 0);
 }
 
 }  // namespace uikit

@@ -1,13 +1,17 @@
 #include "uikit/Image.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "uikit/ImageImpl.h"
-#include "uikit/LazyLibraries.h"
 
 namespace uikit {
 
 Image::Impl::~Impl() {
     if (auto* raster = std::get_if<Raster>(&content); raster && raster->surface) cairo_surface_destroy(raster->surface);
-    if (auto* vector = std::get_if<Vector>(&content); vector && vector->handle) g_object_unref(vector->handle);
+    if (auto* picture = std::get_if<Picture>(&content))
+        for (cairo_surface_t* surface : picture->loaded)
+            if (surface) cairo_surface_destroy(surface);
 }
 
 Image Image::fromSurface(cairo_surface_t* surface, double scale) {
@@ -20,45 +24,63 @@ Image Image::fromSurface(cairo_surface_t* surface, double scale) {
 
 ImageSize Image::size() const {
     if (!impl_) return {};
-    if (const auto* vector = std::get_if<Impl::Vector>(&impl_->content)) return {vector->width, vector->height};
+    if (const auto* picture = std::get_if<Impl::Picture>(&impl_->content)) return {picture->width, picture->height};
     const auto& raster = std::get<Impl::Raster>(impl_->content);
     if (!raster.surface) return {};
     return {cairo_image_surface_get_width(raster.surface) / raster.scale,
             cairo_image_surface_get_height(raster.surface) / raster.scale};
 }
 
-void Image::draw(cairo_t* cr, double x, double y, double width, double height) const {
-    if (!impl_ || width <= 0 || height <= 0) return;
-    if (auto* vector = std::get_if<Impl::Vector>(&impl_->content)) {
-        if (!vector->handle || vector->width <= 0 || vector->height <= 0) return;
-        cairo_save(cr);
-        cairo_rectangle(cr, x, y, width, height);
-        cairo_clip(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, width / vector->width, height / vector->height);
-        const RsvgRectangle viewport{0, 0, vector->width, vector->height};
-        {
-            std::lock_guard lock(vector->rendering);
-            // A vector picture exists only once the library has been opened.
-            lazy::rsvg()->renderDocument(vector->handle, cr, &viewport, nullptr);
-        }
-        cairo_restore(cr);
-        return;
-    }
-    const auto& raster = std::get<Impl::Raster>(impl_->content);
-    if (!raster.surface) return;
-    const int pw = cairo_image_surface_get_width(raster.surface);
-    const int ph = cairo_image_surface_get_height(raster.surface);
+void drawSurface(cairo_t* cr, cairo_surface_t* surface, double x, double y, double width, double height) {
+    const int pw = cairo_image_surface_get_width(surface);
+    const int ph = cairo_image_surface_get_height(surface);
     if (pw <= 0 || ph <= 0) return;
     cairo_save(cr);
     cairo_rectangle(cr, x, y, width, height);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, width / pw, height / ph);
-    cairo_set_source_surface(cr, raster.surface, 0, 0);
+    cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+namespace {
+
+// The catalogue's bitmap for the resolution of the drawing: the smallest that has at least as
+// many pixels per point as the target, else the largest there is.
+cairo_surface_t* pictureBitmap(const CataloguePicture& picture, cairo_t* cr, double width, double height) {
+    double dx = width, dy = height;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    const double needed = std::max(std::abs(dx) / picture.width, std::abs(dy) / picture.height);
+    int chosen = -1;
+    for (int i = 0; i < CataloguePicture::scales; ++i) {
+        if (picture.files[i].empty()) continue;
+        chosen = i;
+        if (i + 1 >= needed - 1e-9) break;
+    }
+    if (chosen < 0) return nullptr;
+    std::lock_guard lock(picture.loading);
+    if (!picture.tried[chosen]) {
+        picture.tried[chosen] = true;
+        picture.loaded[chosen] = readCatalogueBitmap(picture.files[chosen]);
+    }
+    return picture.loaded[chosen];
+}
+
+}  // namespace
+
+void Image::draw(cairo_t* cr, double x, double y, double width, double height) const {
+    if (!impl_ || !(width > 0) || !(height > 0)) return;
+    if (const auto* picture = std::get_if<Impl::Picture>(&impl_->content)) {
+        if (!(picture->width > 0) || !(picture->height > 0)) return;
+        if (cairo_surface_t* bitmap = pictureBitmap(*picture, cr, width, height))
+            drawSurface(cr, bitmap, x, y, width, height);
+        return;
+    }
+    const auto& raster = std::get<Impl::Raster>(impl_->content);
+    if (raster.surface) drawSurface(cr, raster.surface, x, y, width, height);
 }
 
 // fromData lives in ImageDecoding.cpp; named and setCatalogueDirectory in AssetCatalogue.cpp.

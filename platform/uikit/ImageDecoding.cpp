@@ -1,14 +1,28 @@
-// Photos: encoded bytes decoded with gdk-pixbuf at the size they are drawn.
+// Photos: encoded bytes decoded at the size they are drawn, each format by its own library.
 //
-// Only PNG, JPEG, WebP and AVIF are accepted, recognised by their leading bytes and handed
-// to that one loader, so no other installed loader ever sees the bytes. The dimensions an
-// image declares are read from its header and checked before a loader runs: some loaders
-// allocate the full image before they ask for a size.
-#include <gdk-pixbuf/gdk-pixbuf.h>
+// Only PNG, JPEG, WebP and AVIF are accepted, recognised by their leading bytes. The
+// dimensions an image declares are read from its header and checked before a decoder runs.
+//
+// A photo is never held whole at its own size when it can be reduced while it is decoded: PNG
+// rows are averaged into the drawn size as they arrive, JPEG is decoded at a reduced scale and
+// then averaged the same way, WebP is scaled by its decoder. What must be decoded whole (an
+// interlaced PNG, a lossless or transparent WebP, an AVIF, a progressive JPEG's coefficients)
+// is decoded only while its whole frame fits `wholeFrameBudget`; past that it is no image, so
+// that no photo takes a drawing past its memory budget.
+// <cstdio> first: jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <webp/decode.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "uikit/ImageImpl.h"
 #include "uikit/LazyLibraries.h"
@@ -18,18 +32,11 @@ namespace {
 
 constexpr std::uint64_t maximumSide = 30000;
 constexpr std::uint64_t maximumPixels = 100'000'000;
+// Bytes a decoder may hold for a whole frame of a photo that cannot be reduced while decoding.
+// The drawing's own fixed costs and this stay within its 30 MiB.
+constexpr std::uint64_t wholeFrameBudget = 8 * 1024 * 1024;
 
 enum class Format { png, jpeg, webp, avif };
-
-const char* loaderName(Format format) {
-    switch (format) {
-    case Format::png: return "png";
-    case Format::jpeg: return "jpeg";
-    case Format::webp: return "webp";
-    case Format::avif: return "avif";
-    }
-    return "";
-}
 
 struct Header {
     Format format;
@@ -60,9 +67,8 @@ std::optional<Header> pngHeader(Bytes b) {
     return Header{Format::png, be32(b, 16), be32(b, 20)};
 }
 
-// gdk-pixbuf's PNG and WebP loaders decode what they can of a cut-short file and leave the
-// rest undefined, so only a whole file is decoded: a PNG up to its closing chunk, a WebP
-// as long as its RIFF header says.
+// A cut-short PNG or WebP is no image (only a JPEG shows what arrived): only a whole file is
+// decoded, a PNG up to its closing chunk, a WebP as long as its RIFF header says.
 bool pngIsComplete(Bytes b) {
     std::size_t at = 8;
     while (at + 12 <= b.size()) {
@@ -154,100 +160,450 @@ std::optional<Header> readHeader(Bytes b) {
     return avifHeader(b);
 }
 
-struct SizeRequest {
-    double width = 0;   // pixels to cover; 0 keeps the image's own size
-    double height = 0;
-    bool rejected = false;
+// The decode size in pixels: the smallest that still covers the request with the aspect ratio
+// kept, never larger than the image. It also covers the request after a quarter turn, since an
+// embedded orientation is applied only after decoding.
+struct Extent {
+    int width = 0;
+    int height = 0;
 };
 
-// The decode size: the smallest that still covers the request with the aspect ratio kept,
-// never larger than the image. The factor also covers the request after a quarter turn,
-// since an embedded orientation is applied only after decoding.
-void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-    auto* request = static_cast<SizeRequest*>(data);
-    if (width <= 0 || height <= 0 || !withinLimits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
-        request->rejected = true;
-        gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loaders stop at a zero size
-        return;
-    }
-    if (!(request->width > 0) || !(request->height > 0)) return;
-    const double w = width, h = height;
-    const double factor = std::max({request->width / w, request->height / h, request->width / h, request->height / w});
-    if (factor >= 1.0) return;
+struct Request {
+    double width = 0;  // pixels to cover; 0 keeps the image's own size
+    double height = 0;
+};
+
+Extent coverSize(std::uint64_t width, std::uint64_t height, Request request) {
+    const Extent own{static_cast<int>(width), static_cast<int>(height)};
+    if (!(request.width > 0) || !(request.height > 0)) return own;
+    const double w = static_cast<double>(width), h = static_cast<double>(height);
+    const double factor =
+        std::max({request.width / w, request.height / h, request.width / h, request.height / w});
+    if (factor >= 1.0) return own;
     const auto scaled = [factor](double side) {
         return std::max(1, static_cast<int>(std::ceil(side * factor - 1e-9)));
     };
-    gdk_pixbuf_loader_set_size(loader, scaled(w), scaled(h));
+    return {scaled(w), scaled(h)};
 }
 
-// gdk-pixbuf holds straight RGB(A) bytes; cairo wants premultiplied native-endian ARGB.
-cairo_surface_t* toSurface(GdkPixbuf* pixbuf) {
-    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
-        return nullptr;
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (channels != (alpha ? 4 : 3)) return nullptr;
-    const int width = gdk_pixbuf_get_width(pixbuf);
-    const int height = gdk_pixbuf_get_height(pixbuf);
-    const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    if (width <= 0 || height <= 0 || !pixels) return nullptr;
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+cairo_surface_t* newSurface(Extent extent) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, extent.width, extent.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     cairo_surface_flush(surface);
-    unsigned char* out = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const auto premultiply = [](std::uint32_t c, std::uint32_t a) { return (c * a + 127) / 255; };
-    for (int y = 0; y < height; ++y) {
-        const guint8* p = pixels + static_cast<std::ptrdiff_t>(y) * rowstride;
-        auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x, p += channels) {
-            const std::uint32_t a = alpha ? p[3] : 255;
-            row[x] = (a << 24) | (premultiply(p[0], a) << 16) | (premultiply(p[1], a) << 8) | premultiply(p[2], a);
+    return surface;
+}
+
+// Averages rows of straight RGBA pixels, as they arrive, into a smaller premultiplied ARGB
+// surface: every output pixel is the mean of the block of source pixels that falls on it.
+// Memory follows the output's width, not the source's size.
+class Reducer {
+public:
+    Reducer(Extent source, Extent target) : source_(source), target_(target) {
+        column_.resize(static_cast<std::size_t>(source.width));
+        columnWidth_.assign(static_cast<std::size_t>(target.width), 0);
+        for (int x = 0; x < source.width; ++x) {
+            column_[x] = static_cast<std::uint32_t>(std::uint64_t(x) * target.width / source.width);
+            ++columnWidth_[column_[x]];
         }
+        sums_.assign(static_cast<std::size_t>(target.width) * 4, 0);
+        surface_ = newSurface(target);
+    }
+    ~Reducer() {
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+    Reducer(const Reducer&) = delete;
+    Reducer& operator=(const Reducer&) = delete;
+
+    bool ready() const { return surface_ != nullptr; }
+
+    void addRow(const std::uint8_t* rgba) {
+        if (row_ >= source_.height) return;
+        std::uint64_t* sums = sums_.data();
+        for (int x = 0; x < source_.width; ++x, rgba += 4) {
+            std::uint64_t* s = sums + std::size_t{column_[x]} * 4;
+            const std::uint32_t a = rgba[3];
+            if (a == 255) {
+                s[0] += rgba[0], s[1] += rgba[1], s[2] += rgba[2], s[3] += 255;
+            } else if (a != 0) {
+                s[0] += (rgba[0] * a + 127) / 255, s[1] += (rgba[1] * a + 127) / 255,
+                    s[2] += (rgba[2] * a + 127) / 255, s[3] += a;
+            }
+        }
+        ++bandRows_;
+        const int band = targetRow(row_);
+        ++row_;
+        if (row_ == source_.height || targetRow(row_) != band) flush(band);
+    }
+
+    // The surface once every source row has arrived; nothing before.
+    cairo_surface_t* take() {
+        if (row_ != source_.height || !surface_) return nullptr;
+        cairo_surface_mark_dirty(surface_);
+        return std::exchange(surface_, nullptr);
+    }
+
+private:
+    int targetRow(int y) const { return static_cast<int>(std::uint64_t(y) * target_.height / source_.height); }
+
+    void flush(int band) {
+        auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                                     std::ptrdiff_t{band} * cairo_image_surface_get_stride(surface_));
+        for (int x = 0; x < target_.width; ++x) {
+            std::uint64_t* s = &sums_[std::size_t(x) * 4];
+            const std::uint64_t n = std::uint64_t{columnWidth_[x]} * bandRows_;
+            const auto mean = [n](std::uint64_t sum) { return static_cast<std::uint32_t>((sum + n / 2) / n); };
+            out[x] = (mean(s[3]) << 24) | (mean(s[0]) << 16) | (mean(s[1]) << 8) | mean(s[2]);
+            s[0] = s[1] = s[2] = s[3] = 0;
+        }
+        bandRows_ = 0;
+    }
+
+    Extent source_, target_;
+    std::vector<std::uint32_t> column_;       // the output column of each source column
+    std::vector<std::uint32_t> columnWidth_;  // how many source columns each output column takes
+    std::vector<std::uint64_t> sums_;         // premultiplied R, G, B, A of the current band
+    int row_ = 0;
+    int bandRows_ = 0;
+    cairo_surface_t* surface_ = nullptr;
+};
+
+// --- PNG (libpng, row by row) ---------------------------------------------------------------
+//
+// libpng reports errors by long jumps: the functions that call it hold no C++ object of their
+// own, and only libpng's frames are ever jumped over.
+
+struct PngSource {
+    Bytes bytes;
+    std::size_t at = 0;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->bytes.size() - source->at) png_error(png, "cut short");
+    std::memcpy(out, source->bytes.data() + source->at, length);
+    source->at += length;
+}
+void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarn(png_structp, png_const_charp) {}
+
+struct PngLayout {
+    int passes = 1;
+};
+
+// Reads the header and asks for 8-bit straight RGBA rows, whatever the file holds.
+bool pngPrepare(png_structp png, png_infop info, PngLayout& layout) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    layout.passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == std::size_t{png_get_image_width(png, info)} * 4;
+}
+
+// Rows straight into the reducer; an interlaced image's passes first into `frame`.
+bool pngReadRows(png_structp png, int height, int passes, std::uint8_t* row, std::uint8_t* frame,
+                 std::size_t rowBytes, Reducer& reducer) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    if (passes == 1) {
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, row, nullptr);
+            reducer.addRow(row);
+        }
+        return true;
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) png_read_row(png, frame + rowBytes * y, nullptr);
+    for (int y = 0; y < height; ++y) reducer.addRow(frame + rowBytes * y);
+    return true;
+}
+
+cairo_surface_t* decodePng(Bytes bytes, const Header& header, Request request) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    cairo_surface_t* surface = nullptr;
+    PngSource source{bytes, 0};
+    PngLayout layout;
+    if (info) {
+        png_set_read_fn(png, &source, pngRead);
+        png_set_user_limits(png, maximumSide, maximumSide);
+    }
+    if (info && pngPrepare(png, info, layout) && png_get_image_width(png, info) == header.width &&
+        png_get_image_height(png, info) == header.height) {
+        const Extent own{static_cast<int>(header.width), static_cast<int>(header.height)};
+        const std::size_t rowBytes = std::size_t(own.width) * 4;
+        // An interlaced image arrives in passes over the whole frame, so it is held whole.
+        const bool whole = layout.passes > 1;
+        if (!whole || rowBytes * own.height <= wholeFrameBudget) {
+            std::vector<std::uint8_t> row(whole ? 0 : rowBytes);
+            std::vector<std::uint8_t> frame(whole ? rowBytes * own.height : 0);
+            Reducer reducer(own, coverSize(header.width, header.height, request));
+            if (reducer.ready() &&
+                pngReadRows(png, own.height, layout.passes, row.data(), frame.data(), rowBytes, reducer))
+                surface = reducer.take();
+        }
+    }
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return surface;
+}
+
+// --- JPEG (libjpeg, at a reduced scale, row by row) -----------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+[[noreturn]] void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
+void jpegQuiet(j_common_ptr) {}
+
+// The Exif orientation (1 to 8) of the first APP1 segment that holds one; 1 without.
+int exifOrientation(jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 14) continue;
+        const Bytes b(marker->data, marker->data_length);
+        if (std::memcmp(b.data(), "Exif\0\0", 6) != 0) continue;
+        const Bytes tiff = b.subspan(6);
+        const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) continue;
+        const auto u16 = [&](std::size_t at) { return little ? le16(tiff, at) : be16(tiff, at); };
+        const auto u32 = [&](std::size_t at) { return little ? le32(tiff, at) : be32(tiff, at); };
+        const std::uint64_t directory = u32(4);
+        if (directory + 2 > tiff.size()) continue;
+        const std::uint32_t entries = u16(directory);
+        for (std::uint32_t i = 0; i < entries; ++i) {
+            const std::uint64_t at = directory + 2 + std::uint64_t{i} * 12;
+            if (at + 12 > tiff.size()) break;
+            if (u16(at) == 0x0112 && u16(at + 2) == 3) {
+                const std::uint32_t value = u16(at + 8);
+                return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+            }
+        }
+    }
+    return 1;
+}
+
+struct JpegPlan {
+    Request request;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    bool cmyk = false;
+    bool adobe = false;
+    int orientation = 1;
+};
+
+bool jpegStart(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
+    if (setjmp(reinterpret_cast<JpegErrors*>(info.err)->jump)) return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    if (info.image_width != plan.width || info.image_height != plan.height) return false;
+    plan.orientation = exifOrientation(info);
+    // The smallest of libjpeg's scales (n/8) whose output still covers the drawn size.
+    const Extent cover = coverSize(plan.width, plan.height, plan.request);
+    unsigned int eighths = 1;
+    while (eighths < 8 && ((plan.width * eighths + 7) / 8 < std::uint64_t(cover.width) ||
+                           (plan.height * eighths + 7) / 8 < std::uint64_t(cover.height)))
+        ++eighths;
+    info.scale_num = eighths;
+    info.scale_denom = 8;
+    plan.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    plan.adobe = info.saw_Adobe_marker;
+    info.out_color_space = plan.cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    // Whole-image buffers (a progressive image's coefficients) past the budget fail the decode.
+    info.mem->max_memory_to_use = static_cast<long>(wholeFrameBudget);
+    jpeg_start_decompress(&info);
+    return info.output_components == 4;
+}
+
+bool jpegReadRows(jpeg_decompress_struct& info, std::uint8_t* row, bool cmyk, bool adobe, Reducer& reducer) {
+    if (setjmp(reinterpret_cast<JpegErrors*>(info.err)->jump)) return false;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {row};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) return false;
+        if (cmyk)
+            for (std::uint32_t x = 0; x < info.output_width; ++x) {
+                std::uint8_t* p = row + std::size_t{x} * 4;
+                // Adobe's files store the inks inverted.
+                const std::uint32_t c = adobe ? p[0] : 255 - p[0], m = adobe ? p[1] : 255 - p[1],
+                                    y = adobe ? p[2] : 255 - p[2], k = adobe ? p[3] : 255 - p[3];
+                p[0] = static_cast<std::uint8_t>(c * k / 255);
+                p[1] = static_cast<std::uint8_t>(m * k / 255);
+                p[2] = static_cast<std::uint8_t>(y * k / 255);
+                p[3] = 255;
+            }
+        reducer.addRow(row);
+    }
+    return true;
+}
+
+// The picture turned as its orientation says (the Exif values 2 to 8), into a new surface.
+cairo_surface_t* orient(cairo_surface_t* stored, int orientation) {
+    const int w = cairo_image_surface_get_width(stored), h = cairo_image_surface_get_height(stored);
+    const bool turned = orientation >= 5;
+    cairo_surface_t* shown = newSurface(turned ? Extent{h, w} : Extent{w, h});
+    if (!shown) return nullptr;
+    const int sw = cairo_image_surface_get_stride(stored) / 4, tw = cairo_image_surface_get_stride(shown) / 4;
+    const auto* in = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(stored));
+    auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(shown));
+    const int outW = turned ? h : w, outH = turned ? w : h;
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+            case 2: sx = w - 1 - x; break;
+            case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+            case 4: sy = h - 1 - y; break;
+            case 5: sx = y, sy = x; break;
+            case 6: sx = y, sy = h - 1 - x; break;
+            case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+            case 8: sx = w - 1 - y, sy = x; break;
+            default: break;
+            }
+            out[std::ptrdiff_t{y} * tw + x] = in[std::ptrdiff_t{sy} * sw + sx];
+        }
+    cairo_surface_mark_dirty(shown);
+    return shown;
+}
+
+// A JPEG cut short is not a failure: libjpeg ends it as if complete and the rest is grey, as
+// the platform shows it.
+cairo_surface_t* decodeJpeg(Bytes bytes, const Header& header, Request request) {
+    JpegErrors errors{};
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.output_message = jpegQuiet;
+    JpegPlan plan{request, header.width, header.height};
+    cairo_surface_t* surface = nullptr;
+    if (jpegStart(info, bytes, plan)) {
+        const Extent output{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
+        Extent target = coverSize(header.width, header.height, request);
+        target = {std::min(target.width, output.width), std::min(target.height, output.height)};
+        std::vector<std::uint8_t> row(std::size_t(output.width) * 4);
+        Reducer reducer(output, target);
+        if (reducer.ready() && jpegReadRows(info, row.data(), plan.cmyk, plan.adobe, reducer)) surface = reducer.take();
+    }
+    jpeg_destroy_decompress(&info);
+    if (surface && plan.orientation != 1) {
+        cairo_surface_t* shown = orient(surface, plan.orientation);
+        cairo_surface_destroy(surface);
+        surface = shown;
+    }
+    return surface;
+}
+
+// --- WebP (libwebp, scaled by the decoder) --------------------------------------------------
+
+cairo_surface_t* decodeWebp(Bytes bytes, const Header& header, Request request) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK)
+        return nullptr;
+    const WebPBitstreamFeatures& features = config.input;
+    if (features.has_animation || std::uint64_t(features.width) != header.width ||
+        std::uint64_t(features.height) != header.height)
+        return nullptr;
+    // A lossless image is decoded whole, 4 bytes a pixel; a lossy one's transparency, 1 byte a
+    // pixel; a lossy one's colours row by row.
+    const std::uint64_t pixels = header.width * header.height;
+    const std::uint64_t whole = features.format == 2 ? 4 * pixels : features.has_alpha ? pixels : 0;
+    if (whole > wholeFrameBudget) return nullptr;
+
+    const Extent target = coverSize(header.width, header.height, request);
+    cairo_surface_t* surface = newSurface(target);
+    if (!surface) return nullptr;
+    if (target.width != features.width || target.height != features.height) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = target.width;
+        config.options.scaled_height = target.height;
+    }
+    // Premultiplied, in the byte order of cairo's native-endian ARGB.
+    config.output.colorspace = std::endian::native == std::endian::little ? MODE_bgrA : MODE_Argb;
+    config.output.is_external_memory = 1;
+    const int stride = cairo_image_surface_get_stride(surface);
+    config.output.u.RGBA.rgba = cairo_image_surface_get_data(surface);
+    config.output.u.RGBA.stride = stride;
+    config.output.u.RGBA.size = static_cast<std::size_t>(stride) * target.height;
+    const bool decoded = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+    WebPFreeDecBuffer(&config.output);
+    if (!decoded) {
+        cairo_surface_destroy(surface);
+        return nullptr;
     }
     cairo_surface_mark_dirty(surface);
     return surface;
 }
 
+// --- AVIF (libavif, whole) ------------------------------------------------------------------
+
+// What decoding an AVIF costs for each of its pixels: the decoder's frame and the RGBA copy.
+constexpr std::uint64_t avifBytesPerPixel = 8;
+
+cairo_surface_t* decodeAvif(Bytes bytes, const Header& header, Request request) {
+    if (header.width * header.height * avifBytesPerPixel > wholeFrameBudget) return nullptr;
+    const lazy::Avif* library = lazy::avif();
+    if (!library) return nullptr;
+    avifDecoder* decoder = library->decoderCreate();
+    if (!decoder) return nullptr;
+    decoder->maxThreads = 1;
+    cairo_surface_t* surface = nullptr;
+    if (library->decoderSetIOMemory(decoder, bytes.data(), bytes.size()) == AVIF_RESULT_OK &&
+        library->decoderParse(decoder) == AVIF_RESULT_OK && library->decoderNextImage(decoder) == AVIF_RESULT_OK &&
+        decoder->image && decoder->image->width == header.width && decoder->image->height == header.height) {
+        avifRGBImage rgb;
+        library->rgbImageSetDefaults(&rgb, decoder->image);
+        rgb.format = AVIF_RGB_FORMAT_RGBA;
+        rgb.depth = 8;
+        library->rgbImageAllocatePixels(&rgb);
+        if (rgb.pixels && library->imageYUVToRGB(decoder->image, &rgb) == AVIF_RESULT_OK) {
+            const Extent own{static_cast<int>(rgb.width), static_cast<int>(rgb.height)};
+            Reducer reducer(own, coverSize(rgb.width, rgb.height, request));
+            if (reducer.ready()) {
+                for (std::uint32_t y = 0; y < rgb.height; ++y) reducer.addRow(rgb.pixels + std::size_t{y} * rgb.rowBytes);
+                surface = reducer.take();
+            }
+        }
+        library->rgbImageFreePixels(&rgb);
+    }
+    library->decoderDestroy(decoder);
+    return surface;
+}
+
 }  // namespace
 
-std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, ImageSize pointSize, double scale) {
-    if (bytes.empty()) return std::nullopt;
+cairo_surface_t* decodeSurface(std::span<const std::uint8_t> bytes, double pixelWidth, double pixelHeight) {
+    if (bytes.empty()) return nullptr;
     const auto header = readHeader(bytes);
-    if (!header || !withinLimits(header->width, header->height)) return std::nullopt;
-    if (header->format == Format::png && !pngIsComplete(bytes)) return std::nullopt;
-    if (header->format == Format::webp && !webpIsComplete(bytes)) return std::nullopt;
+    if (!header || !withinLimits(header->width, header->height)) return nullptr;
+    if (header->format == Format::png && !pngIsComplete(bytes)) return nullptr;
+    if (header->format == Format::webp && !webpIsComplete(bytes)) return nullptr;
+    Request request;
+    if (std::isfinite(pixelWidth) && std::isfinite(pixelHeight)) request = {pixelWidth, pixelHeight};
+    switch (header->format) {
+    case Format::png: return decodePng(bytes, *header, request);
+    case Format::jpeg: return decodeJpeg(bytes, *header, request);
+    case Format::webp: return decodeWebp(bytes, *header, request);
+    case Format::avif: return decodeAvif(bytes, *header, request);
+    }
+    return nullptr;
+}
+
+std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, ImageSize pointSize, double scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(loaderName(header->format), nullptr);
-    if (!loader) return std::nullopt;  // that loader is not installed
-    SizeRequest request;
-    if (std::isfinite(pointSize.width * scale) && std::isfinite(pointSize.height * scale)) {
-        request.width = pointSize.width * scale;
-        request.height = pointSize.height * scale;
-    }
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &request);
-
-    // A failed write closes the loader itself. A JPEG cut short is not a failure: it closes
-    // without an error and shows what arrived, the rest grey, as the platform shows it.
-    bool decoded = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
-                   gdk_pixbuf_loader_close(loader, nullptr);
-    std::optional<Image> image;
-    GdkPixbuf* pixbuf = decoded && !request.rejected ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf) {
-        GdkPixbuf* oriented = gdk_pixbuf_apply_embedded_orientation(pixbuf);
-        if (cairo_surface_t* surface = toSurface(oriented ? oriented : pixbuf)) {
-            image = fromSurface(surface, scale);
-            cairo_surface_destroy(surface);
-        }
-        if (oriented) g_object_unref(oriented);
-    }
-    g_object_unref(loader);
+    cairo_surface_t* surface = decodeSurface(bytes, pointSize.width * scale, pointSize.height * scale);
+    if (!surface) return std::nullopt;
+    Image image = fromSurface(surface, scale);
+    cairo_surface_destroy(surface);
     return image;
 }
 

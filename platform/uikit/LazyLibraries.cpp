@@ -30,21 +30,17 @@ const Table* open(const char* soname, std::pair<Members, const char*>... symbols
 
 }  // namespace
 
-const Rsvg* rsvg() {
-    static const Rsvg* library = open<Rsvg>(CORVALO_RSVG_SONAME,
-                                            std::pair{&Rsvg::newFromData, "rsvg_handle_new_from_data"},
-                                            std::pair{&Rsvg::intrinsicSizeInPixels, "rsvg_handle_get_intrinsic_size_in_pixels"},
-                                            std::pair{&Rsvg::intrinsicDimensions, "rsvg_handle_get_intrinsic_dimensions"},
-                                            std::pair{&Rsvg::renderDocument, "rsvg_handle_render_document"});
-    return library;
-}
-
 const Avif* avif() {
     static const Avif* library = open<Avif>(CORVALO_AVIF_SONAME,
                                             std::pair{&Avif::decoderCreate, "avifDecoderCreate"},
                                             std::pair{&Avif::decoderSetIOMemory, "avifDecoderSetIOMemory"},
                                             std::pair{&Avif::decoderParse, "avifDecoderParse"},
-                                            std::pair{&Avif::decoderDestroy, "avifDecoderDestroy"});
+                                            std::pair{&Avif::decoderNextImage, "avifDecoderNextImage"},
+                                            std::pair{&Avif::decoderDestroy, "avifDecoderDestroy"},
+                                            std::pair{&Avif::rgbImageSetDefaults, "avifRGBImageSetDefaults"},
+                                            std::pair{&Avif::rgbImageAllocatePixels, "avifRGBImageAllocatePixels"},
+                                            std::pair{&Avif::rgbImageFreePixels, "avifRGBImageFreePixels"},
+                                            std::pair{&Avif::imageYUVToRGB, "avifImageYUVToRGB"});
     return library;
 }
 

@@ -27,8 +27,9 @@ TEST(PetPictures, EveryPetTypeHasASquarePictureBesideTheBuiltExtension) {
 TEST(PetPictures, ACatalogueWithoutAPictureGivesNothingForIt) {
     const fs::path folder = fs::temp_directory_path() / ("few-pictures-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    fs::copy_file(fs::path(CORVALO_SOURCE_DIR) / "widget/Assets/ppcat.svg", folder / "ppcat.svg",
-                  fs::copy_options::overwrite_existing);
+    for (const char* file : {"ppcat.png", "ppcat@2x.png", "ppcat@3x.png"})
+        fs::copy_file(fs::path(CORVALO_BINARY_DIR) / "bin/Assets" / file, folder / file,
+                      fs::copy_options::overwrite_existing);
     uikit::Image::setCatalogueDirectory(folder.string());
     EXPECT_TRUE(uikit::Image::named(corvalo::petAssetName("cat")));
     EXPECT_FALSE(uikit::Image::named(corvalo::petAssetName("dog")));

@@ -88,6 +88,81 @@ TEST(ImageFromData, NeverUpscalesAndKeepsTallImagesCovering) {
     EXPECT_EQ(natural->size(), (uikit::ImageSize{64, 32}));
 }
 
+// A photo far larger than it is drawn is read row by row and averaged down to the drawn size:
+// a 10000x10000 PNG of four quarters (red, blue, green, transparent) drawn at 56 points, 3
+// pixels per point.
+TEST(ImageFromData, HugePngDecodesAtTheDrawnSize) {
+    const auto bytes = fixtures::pngPaletted(10000, 10000, {0xFF0000FF, 0x0000FFFF, 0x00FF00FF, 0x00000000},
+                                             [](int x, int y, int width, int height) {
+                                                 return (x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0);
+                                             });
+    const auto image = uikit::Image::fromData(bytes, {56, 56}, 3);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (uikit::ImageSize{56, 56}));
+    const auto raster = fixtures::rasterize(*image, 3);
+    EXPECT_EQ(raster.at(40, 40), 0xFFFF0000u);
+    EXPECT_EQ(raster.at(127, 40), 0xFF0000FFu);
+    EXPECT_EQ(raster.at(40, 127), 0xFF00FF00u);
+    EXPECT_EQ(raster.at(127, 127), 0u);
+}
+
+// Each drawn pixel is the mean of the block it covers, weighted by opacity.
+TEST(ImageFromData, ReducesByAveragingBlocks) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t expected;  // premultiplied ARGB of every drawn pixel
+    };
+    auto checker = fixtures::filled(4, 4, 0, 0, 0, 255);
+    auto halfClear = fixtures::filled(4, 4, 255, 0, 0, 255);
+    for (int i = 0; i < 16; ++i)
+        if ((i + i / 4) % 2) {
+            std::fill_n(&checker.rgba[i * 4], 3, 255);
+            halfClear.rgba[i * 4 + 3] = 0;
+        }
+    const Case cases[] = {
+        {"black and white", fixtures::png(checker), 0xFF808080u},
+        {"red and transparent", fixtures::png(halfClear), 0x80800000u},
+        {"interlaced", fixtures::pngInterlaced(checker), 0xFF808080u},
+    };
+    for (const auto& c : cases) {
+        const auto image = uikit::Image::fromData(c.bytes, {1, 1}, 2);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), (uikit::ImageSize{1, 1})) << c.name;
+        const auto raster = fixtures::rasterize(*image, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) EXPECT_EQ(raster.at(x, y), c.expected) << c.name << " at " << x << "," << y;
+    }
+}
+
+// A photo that can only be decoded whole is an image while its whole frame fits the drawing's
+// memory (8 MiB for it), and no image past that.
+TEST(ImageFromData, WholeFrameFormatsOnlyWithinTheirBudget) {
+    struct Case {
+        const char* name;
+        int side;
+        bool decodes;
+        std::optional<Bytes> (*encode)(const Pixels&);
+    };
+    const auto interlaced = [](const Pixels& p) -> std::optional<Bytes> { return fixtures::pngInterlaced(p); };
+    const auto lossless = [](const Pixels& p) -> std::optional<Bytes> { return fixtures::webpLossless(p); };
+    const auto avif = [](const Pixels& p) { return fixtures::avif(p); };
+    const Case cases[] = {
+        {"interlaced png, 4 MB", 1000, true, interlaced},    {"interlaced png, 9 MB", 1500, false, interlaced},
+        {"lossless webp, 4 MB", 1000, true, lossless},       {"lossless webp, 9 MB", 1500, false, lossless},
+        {"avif, 1 megapixel", 1000, true, avif},             {"avif, 1.2 megapixels", 1100, false, avif},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = c.encode(fixtures::filled(c.side, c.side, 200, 100, 50, 255));
+        if (!bytes) continue;  // no AV1 encoder; the test of every format says so
+        const auto image = uikit::Image::fromData(*bytes, {56, 56}, 3);
+        EXPECT_EQ(image.has_value(), c.decodes) << c.name;
+        if (image) {
+            EXPECT_EQ(image->size(), (uikit::ImageSize{56, 56})) << c.name;
+        }
+    }
+}
+
 TEST(ImageFromData, PremultipliesAlphaInCairoByteOrder) {
     const auto bytes = fixtures::png(fixtures::filled(4, 4, 255, 128, 0, 128));
     const auto image = uikit::Image::fromData(bytes, {4, 4}, 1);
@@ -160,8 +235,7 @@ TEST(ImageFromData, TruncatedJpegShowsWhatWasDecodedOtherFormatsNothing) {
     const Bytes header(jpeg.begin(), jpeg.begin() + 20);
     EXPECT_FALSE(uikit::Image::fromData(header, {64, 64}, 1));
 
-    // The other decoders leave no defined picture behind a cut (gdk-pixbuf's PNG loader
-    // would show uninitialised memory there): nothing, at every cut.
+    // The other formats have no defined picture behind a cut: nothing, at every cut.
     for (const auto& encoded : everyFormat(pixels)) {
         if (encoded.name == "jpeg") continue;
         for (std::size_t keep : {encoded.bytes.size() - 1, encoded.bytes.size() * 2 / 3, encoded.bytes.size() / 3})

@@ -2,6 +2,7 @@
 
 #include <avif/avif.h>
 #include <cairo.h>
+#include <png.h>
 #include <turbojpeg.h>
 #include <webp/encode.h>
 
@@ -51,6 +52,65 @@ std::vector<std::uint8_t> png(const Pixels& pixels) {
         &out);
     cairo_surface_destroy(surface);
     return out;
+}
+
+namespace {
+
+void appendPNG(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// Writes with libpng; `row(y, buffer)` fills one row in the chosen layout.
+template <class Row>
+std::vector<std::uint8_t> writePNG(int width, int height, int depth, int colourType, bool interlaced,
+                                   const std::vector<std::uint32_t>& palette, Row row) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) throw std::runtime_error("PNG encoding failed");
+    png_set_write_fn(png, &out, appendPNG, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) {
+        std::vector<png_color> colours;
+        std::vector<png_byte> alphas;
+        for (std::uint32_t c : palette) {
+            colours.push_back({png_byte(c >> 24), png_byte(c >> 16), png_byte(c >> 8)});
+            alphas.push_back(png_byte(c));
+        }
+        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    }
+    png_write_info(png, info);
+    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
+    std::vector<std::uint8_t> buffer(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) {
+            row(y, buffer.data());
+            png_write_row(png, buffer.data());
+        }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> pngInterlaced(const Pixels& pixels) {
+    return writePNG(pixels.width, pixels.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, {},
+                    [&](int y, std::uint8_t* row) {
+                        std::memcpy(row, &pixels.rgba[static_cast<std::size_t>(y) * pixels.width * 4], pixels.width * 4u);
+                    });
+}
+
+std::vector<std::uint8_t> pngPaletted(int width, int height, const std::vector<std::uint32_t>& palette,
+                                      int (*colour)(int x, int y, int width, int height)) {
+    return writePNG(width, height, 2, PNG_COLOR_TYPE_PALETTE, false, palette, [&](int y, std::uint8_t* row) {
+        std::memset(row, 0, (width + 3) / 4);
+        for (int x = 0; x < width; ++x) row[x / 4] |= static_cast<std::uint8_t>(colour(x, y, width, height) << (6 - 2 * (x % 4)));
+    });
 }
 
 std::vector<std::uint8_t> jpeg(const Pixels& pixels, int quality) {

@@ -20,6 +20,11 @@ Pixels redBlue(int width, int height);
 Pixels filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
 std::vector<std::uint8_t> png(const Pixels& pixels);
+std::vector<std::uint8_t> pngInterlaced(const Pixels& pixels);  // Adam7, RGBA
+// A paletted PNG of any size, made cheaply one row at a time: `colour(x, y)` picks one of the
+// straight RGBA `palette` entries (at most 4) for each pixel.
+std::vector<std::uint8_t> pngPaletted(int width, int height, const std::vector<std::uint32_t>& palette,
+                                      int (*colour)(int x, int y, int width, int height));
 std::vector<std::uint8_t> jpeg(const Pixels& pixels, int quality = 90);
 std::vector<std::uint8_t> webpLossy(const Pixels& pixels);     // a "VP8 " chunk, or "VP8X" with alpha
 std::vector<std::uint8_t> webpLossless(const Pixels& pixels);  // a "VP8L" chunk
