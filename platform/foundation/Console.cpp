@@ -1,5 +1,6 @@
 #include "foundation/Console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -8,6 +9,7 @@ namespace {
 std::mutex consoleMutex;
 bool capturing = false;
 std::vector<std::string> capturedLines, capturedErrors;
+int outputError = 0;
 
 void write(std::FILE* stream, std::vector<std::string>& captured, std::string_view line) {
     std::lock_guard lock(consoleMutex);
@@ -15,9 +17,9 @@ void write(std::FILE* stream, std::vector<std::string>& captured, std::string_vi
         captured.emplace_back(line);
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
+                         std::fputc('\n', stream) != EOF && std::fflush(stream) == 0;
+    if (!written && stream == stdout && outputError == 0) outputError = errno != 0 ? errno : EIO;
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
@@ -70,6 +72,11 @@ std::string escaped(std::string_view text) {
 
 void printLine(std::string_view line) { write(stdout, capturedLines, line); }
 void printError(std::string_view line) { write(stderr, capturedErrors, line); }
+
+int standardOutputError() {
+    std::lock_guard lock(consoleMutex);
+    return outputError;
+}
 
 ConsoleCapture::ConsoleCapture() {
     std::lock_guard lock(consoleMutex);

@@ -19,6 +19,10 @@ void printError(std::string_view line);
 // escapes cannot be confused with the input's own text. Everything else is kept as it is.
 std::string escaped(std::string_view text);
 
+// The error number of the first line that could not be written to standard output; 0 while every
+// line has arrived.
+int standardOutputError();
+
 // While alive, lines go into the capture instead of the streams (tests only; not nestable).
 class ConsoleCapture {
 public:

@@ -9,7 +9,11 @@
 // - an object that names a member twice keeps the last one;
 // - an integer is any number whose value is a whole number within the 64-bit signed range,
 //   however it is written ("2", "2.0", "2e0", "20e-1"); anything else ("2.5", "1e19") fails as
-//   data corrupted;
+//   data corrupted, and the message quotes the number as it was written;
+// - a number of any size is a number: beyond a double's range (1e400) it fails only where a key
+//   reads it, and a member that is no key may hold it;
+// - messages quote the input at most a few dozen characters at a time, escaped, so that an error
+//   line is short and valid UTF-8 whatever the document holds;
 // - arrays and objects nested more than 512 deep make the document invalid (the parser and the
 //   tree are then bounded, however deep the input nests);
 // - the bytes must be UTF-8 (a leading byte-order mark is skipped), with nothing after the value.

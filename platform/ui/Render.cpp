@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "foundation/ProgramOutput.h"
 #include "ui/TextEngine.h"
 
 namespace ui {
@@ -257,8 +259,24 @@ std::uint32_t Bitmap::pixel(int x, int y) const {
     return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
 }
 
-bool Bitmap::writePNG(const std::string& path) const {
-    return cairo_surface_write_to_png(surface_.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+namespace {
+
+cairo_status_t writeToStream(void* stream, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(stream)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                 : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// The image as a PNG on `stream`.
+bool encodePNG(cairo_surface_t* surface, std::FILE* stream) {
+    return cairo_surface_write_to_png_stream(surface, writeToStream, stream) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool Bitmap::writePNG(const std::string& path, std::string* reason) const {
+    auto error = foundation::replaceFile(path, [&](std::FILE* stream) { return encodePNG(surface_.get(), stream); });
+    if (error && reason) *reason = *error;
+    return !error;
 }
 
 Rendering renderView(const View& view, const Environment& environment, Size size) {
@@ -268,20 +286,24 @@ Rendering renderView(const View& view, const Environment& environment, Size size
 RenderResult renderToPNG(const View& view, const Environment& environment, Size size, const std::string& path) {
     Rendering r = renderAt(view, environment, size);
     RenderResult result{toJSON(r.layout), r.widgetURL, std::nullopt};
-    if (!r.image.writePNG(path)) result.error = "Could not write the image " + path;
+    std::string reason;
+    if (!r.image.writePNG(path, &reason)) result.error = reason;
     return result;
 }
 
 RenderResult renderToSVG(const View& view, const Environment& environment, Size size, const std::string& path) {
     LayoutNode laidOut = layout(resolve(view, environment), size);
     RenderResult result{toJSON(laidOut), widgetURL(laidOut), std::nullopt};
-    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), size.width, size.height);
-    cairo_t* cr = cairo_create(surface);
-    render(laidOut, cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result.error = "Could not write the image " + path;
-    cairo_surface_destroy(surface);
+    result.error = foundation::replaceFile(path, [&](std::FILE* stream) {
+        cairo_surface_t* surface = cairo_svg_surface_create_for_stream(writeToStream, stream, size.width, size.height);
+        cairo_t* cr = cairo_create(surface);
+        render(laidOut, cr);
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+        return written;
+    });
     return result;
 }
 

@@ -32,7 +32,9 @@ public:
     // 0xAARRGGBB, premultiplied; 0 outside the image.
     std::uint32_t pixel(int x, int y) const;
     cairo_surface_t* surface() const { return surface_.get(); }
-    bool writePNG(const std::string& path) const;
+    // Replaces the file at `path` with the image as a PNG, whole or not at all
+    // (foundation::replaceFile); on failure `reason` (when given) says why.
+    bool writePNG(const std::string& path, std::string* reason = nullptr) const;
 
 private:
     std::shared_ptr<cairo_surface_t> surface_;
@@ -48,8 +50,8 @@ struct Rendering {
 };
 Rendering renderView(const View& view, const Environment& environment, Size size);
 
-// renderView, written to a PNG file. `layout` is the laid-out tree as JSON; `error` is set when
-// the file could not be written.
+// renderView, written to a PNG file (replaced whole or not at all). `layout` is the laid-out tree
+// as JSON; `error` is the reason when the file could not be written ("No such file or directory").
 struct RenderResult {
     nlohmann::json layout;
     std::optional<std::string> widgetURL;
@@ -57,7 +59,7 @@ struct RenderResult {
 };
 RenderResult renderToPNG(const View& view, const Environment& environment, Size size, const std::string& path);
 
-// The same drawing as an SVG file (text as outlines).
+// The same drawing as an SVG file (text as outlines), written as the PNG file is.
 RenderResult renderToSVG(const View& view, const Environment& environment, Size size, const std::string& path);
 
 }  // namespace ui

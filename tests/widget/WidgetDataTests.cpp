@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "foundation/StringEncoding.h"
 #include "widget/WidgetData.h"
 
 using corvalo::WidgetData;
@@ -146,6 +148,15 @@ TEST(WidgetDataDecoding, Cases) {
               Kind::valueNotFound, "petName"),
         fails("513 nested arrays", record(", \"x\": " + nested(512)), Kind::dataCorrupted, ""),
         fails("100 000 nested arrays", nested(100000), Kind::dataCorrupted, ""),
+        decodes("numbers beyond a double's range in members that are no keys",
+                record(R"(, "x": 1e400, "y": [-1e400, 1E+999999999999, 0.1e-999], "z": {"petName": 1e400}, "w": 1)" +
+                       std::string(400, '0') + R"(, "events": [{"id": "e1", "title": "Walk", "type": "WALK", "time": "08:00",
+                       "petName": "Biscuit", "isCompleted": false, "minutes": 1e400}])"),
+                defaultWith([](WidgetData& d) { d.events = {walk}; })),
+        fails("count beyond a double's range", record(R"(, "healthSummary": {"activeMedicationCount": 1e400, "upcomingVaccineCount": 0})"),
+              Kind::dataCorrupted, "healthSummary.activeMedicationCount"),
+        fails("text member holding a number beyond a double's range", record(R"(, "petAge": -1e400)"), Kind::typeMismatch, "petAge"),
+        fails("number beyond a double's range in a broken document", record(R"(, "x": 1e400 1)"), Kind::dataCorrupted, ""),
         fails("unpaired surrogate escape", record(R"(, "petAge": "\ud800")"), Kind::dataCorrupted, ""),
         fails("bytes that are not UTF-8", record(", \"petAge\": \"\xFF\""), Kind::dataCorrupted, ""),
     };
@@ -175,6 +186,19 @@ TEST(WidgetDataDecoding, ErrorsNameTheKindThePathAndTheReason) {
         {record(R"(, "events": null)"), "value not found (null) at events: expected an array but found null"},
         {record(R"(, "healthSummary": {"activeMedicationCount": 2.5, "upcomingVaccineCount": 0})"),
          "data corrupted at healthSummary.activeMedicationCount: the number 2.5 is not a whole number within the 64-bit signed range"},
+        {record(R"(, "healthSummary": {"activeMedicationCount": 1e-400, "upcomingVaccineCount": 0})"),
+         "data corrupted at healthSummary.activeMedicationCount: the number 1e-400 is not a whole number within the 64-bit signed range"},
+        {record(R"(, "healthSummary": {"activeMedicationCount": 0, "upcomingVaccineCount": -1E+400})"),
+         "data corrupted at healthSummary.upcomingVaccineCount: the number -1E+400 is not a whole number within the 64-bit signed range"},
+        {record(R"(, "healthSummary": {"activeMedicationCount": 9.223372036854775808e18, "upcomingVaccineCount": 0})"),
+         "data corrupted at healthSummary.activeMedicationCount: the number 9.223372036854775808e18 is not a whole number within "
+         "the 64-bit signed range"},
+        {record(R"(, "healthSummary": {"activeMedicationCount": 1)" + std::string(100, '0') + R"(.5, "upcomingVaccineCount": 0})"),
+         "data corrupted at healthSummary.activeMedicationCount: the number 1000000000000000…00000000000000.5 is not a whole "
+         "number within the 64-bit signed range"},
+        {"{\xE2\x80\x9CpetName\xE2\x80\x9D: 1}",
+         "data corrupted: the data is not valid JSON: parse error at line 1, column 2: syntax error while parsing object key - "
+         "invalid literal; last read: '{\\xE2'; expected string literal"},
         {"[]", "type mismatch: expected an object but found an array"},
         {"", "data corrupted: the data is not valid JSON: parse error at line 1, column 1: syntax error while parsing value - "
              "unexpected end of input; expected '[', '{', or a literal"},
@@ -184,6 +208,36 @@ TEST(WidgetDataDecoding, ErrorsNameTheKindThePathAndTheReason) {
         const auto result = decode(c.json);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().description(), c.description);
+    }
+}
+
+// The error line quotes at most a few dozen characters of the document, escaped, however long or
+// broken the document is.
+TEST(WidgetDataDecoding, ErrorsAreShortValidUtf8AndQuoteInputEscaped) {
+    const std::string megabytes(10 << 20, 'x');
+    const struct {
+        const char* name;
+        std::string json;
+        const char* quoted;  // what the error shows of the input
+    } cases[] = {
+        {"a text cut short after ten megabytes", R"({"petName": ")" + megabytes, "last read: '\"xxxxxxx…xxxxxxxxxxxxxxxxxxxxxxxx'"},
+        {"a byte that is not UTF-8 after ten megabytes", R"({"petName": ")" + megabytes + "\xFF\"}",
+         "last read: '\"xxxxxxx…xxxxxxxxxxxxxxxxxxxxxxx\\xFF'"},
+        {"a terminal escape and a C1 control", "{\"petName\": \"\xC2\x9B\x1B[31m\xC0", "last read: '\"\\u009B<U+001B>'"},
+        {"a character cut in two", "{\"petName\": \"\xE2\x80", "last read: '\"\\xE2\\x80'"},
+        {"a count of ten million digits",
+         record(R"(, "healthSummary": {"activeMedicationCount": 0.)" + std::string(10'000'000, '5') + R"(, "upcomingVaccineCount": 0})"),
+         "the number 0.55555555555555…5555555555555555 is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decode(c.json);
+        ASSERT_FALSE(result);
+        const std::string line = "Error decoding widget data: " + result.error().description();
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+        EXPECT_TRUE(foundation::isWellFormedUTF8(line)) << line.substr(0, 300);
+        EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char b) { return b >= 0 && b < 0x20; }), 0);
+        EXPECT_NE(line.find(c.quoted), std::string::npos) << line.substr(0, 300);
     }
 }
 

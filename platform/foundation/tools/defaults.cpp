@@ -16,6 +16,7 @@
 
 #include "foundation/AppGroup.h"
 #include "foundation/Console.h"
+#include "foundation/ProgramOutput.h"
 #include "foundation/UserDefaults.h"
 
 namespace {
@@ -99,9 +100,8 @@ int main(int argc, char** argv) {
         if (!text)
             return failure("no text under the key \"" + foundation::escaped(key) + "\" in the suite \"" +
                            foundation::escaped(suiteName) + "\"");
-        text->push_back('\n');
-        std::fwrite(text->data(), 1, text->size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        foundation::printLine(*text);
+        return foundation::finishStandardOutput("defaults", 0);
     }
     const bool done = command == "write" ? suite->setString(key, *value) : suite->removeObject(key);
     if (!done)

@@ -4,10 +4,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "foundation/Console.h"
+#include "foundation/ProgramOutput.h"
 #include "ui/Render.h"
 #include "ui/Symbols.h"
 #include "ui/View.h"
@@ -144,24 +145,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Size size{460, 300};
-    RenderResult result = renderToPNG(sample(env), env, size, prefix + ".png");
-    if (result.error) {
-        std::cerr << "ui-sample: " << *result.error << "\n";
+    auto cannotWrite = [](const std::string& path, const std::string& reason) {
+        std::cerr << "ui-sample: cannot write " << path << ": " << reason << "\n";
         return 1;
-    }
+    };
+    RenderResult result = renderToPNG(sample(env), env, size, prefix + ".png");
+    if (result.error) return cannotWrite(prefix + ".png", *result.error);
     if (svg) {
         RenderResult s = renderToSVG(sample(env), env, size, prefix + ".svg");
-        if (s.error) {
-            std::cerr << "ui-sample: " << *s.error << "\n";
-            return 1;
-        }
+        if (s.error) return cannotWrite(prefix + ".svg", *s.error);
     }
-    std::ofstream json(prefix + ".json");
-    json << result.layout.dump(2) << "\n";
-    if (!json) {
-        std::cerr << "ui-sample: could not write " << prefix << ".json\n";
-        return 1;
-    }
-    std::cout << prefix << ".png " << result.widgetURL.value_or("(no widget URL)") << "\n";
-    return 0;
+    if (auto error = foundation::replaceFile(prefix + ".json", result.layout.dump(2) + "\n"))
+        return cannotWrite(prefix + ".json", *error);
+    foundation::printLine(prefix + ".png " + result.widgetURL.value_or("(no widget URL)"));
+    return foundation::finishStandardOutput("ui-sample", 0);
 }

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -18,6 +18,7 @@
 
 #include "HostCommand.h"
 #include "foundation/Console.h"
+#include "foundation/ProgramOutput.h"
 #include "ui/Layout.h"
 #include "ui/Render.h"
 
@@ -143,6 +144,16 @@ std::optional<Drawing> drawingOptions(const char* command, const Host& host,
         drawing.size = ui::Size{w, h};
     }
     if (auto l = options.find("language"); l != options.end()) drawing.language = l->second;
+    // The renderer draws at most maximumImageSide pixels a side: a larger drawing is refused,
+    // never cropped.
+    const ui::Size points = drawing.size ? *drawing.size : nameOf(drawing.family)->size;
+    const double width = std::ceil(points.width * drawing.scale - 1e-9), height = std::ceil(points.height * drawing.scale - 1e-9);
+    if (width > ui::maximumImageSide || height > ui::maximumImageSide) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%gx%g points at scale %g are %gx%g pixels; the widget is drawn at most %d pixels a side",
+                      points.width, points.height, drawing.scale, width, height, ui::maximumImageSide);
+        return bad(text);
+    }
     return drawing;
 }
 
@@ -178,12 +189,11 @@ ui::Environment environmentFor(const Drawing& drawing) {
 
 ui::Size sizeOf(const Drawing& drawing) { return drawing.size ? *drawing.size : nameOf(drawing.family)->size; }
 
+// Replaces the file whole or not at all; an error on standard error when it cannot.
 bool writeText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) std::cerr << "widget-host: cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
-    return bool(out);
+    auto error = foundation::replaceFile(path, text);
+    if (error) std::cerr << "widget-host: cannot write " << path.string() << ": " << *error << "\n";
+    return !error;
 }
 
 // Draws the entry for the request into a PNG (and its laid-out tree as JSON); a description of the

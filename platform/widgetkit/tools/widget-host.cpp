@@ -24,6 +24,7 @@
 #include "foundation/AppGroup.h"
 #include "HostCommand.h"
 #include "foundation/Console.h"
+#include "foundation/ProgramOutput.h"
 #include "ui/LocalizedString.h"
 #include "widgetkit/WidgetBundle.h"
 
@@ -151,9 +152,7 @@ std::optional<widgetkit::WidgetConfiguration> loadExtension(const std::filesyste
     return bundle->widgets().front();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Blocks of a megabyte or more (the photo's text and bytes as the store and the avatar read
     // them) go straight to the system and back the moment they are freed, rather than staying in
     // the heap for the rest of the drawing.
@@ -185,3 +184,7 @@ int main(int argc, char** argv) {
     const Host host{*widget, widgetkit::TimelineProviderContext{.displaySize = {158, 158}}, containersFolder};
     return found->run(host, Arguments(args).subspan(next + 1));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return foundation::finishStandardOutput("widget-host", run(argc, argv)); }
