@@ -2,7 +2,9 @@
 # Where the CPU time of one `widget-host render` process goes: samples every 0.1 ms of CPU time
 # with perf (call stacks unwound from DWARF), RUNS processes, and shares them out by the step they
 # were taken in. Steps nest (the photo's decoding is part of the avatar's body); a sample counts in
-# every step on its stack, so the column does not add up.
+# every step on its stack, so the column does not add up; and a stack that cannot be unwound
+# through a library without unwinding tables counts only in "the whole process": the steps are
+# lower bounds.
 #
 #   bench/profile-render.sh [CASE]      CASE of bench/cases.sh, jpeg-12mp by default; BUILD_DIR=build RUNS=5
 #
@@ -29,7 +31,9 @@ steps=(
   "reading the record from the store|corvalo::loadWidgetData"
   "the avatar's body (store read, Base64, decoding)|corvalo::PetAvatarView::body"
   "  of which: decoding the photo|uikit::Image::fromData"
-  "font set-up (fontconfig)|^(FcConfigAppFontAddFile|FcConfigAppFontAddDir|FcConfigParseAndLoad.*|FcConfigBuildFonts|FcInitLoadConfig.*)$"
+  "the text engine's set-up (fonts, fontconfig)|Engine::Engine$"
+  "fonts opened and read (FreeType faces)|^FT_New_Face$"
+  "fallback fonts sorted (pango's threads)|^FcFontSetSort$"
   "layout (text measuring included)|^ui::layout$"
   "  of which: text layout|^ui::layoutText$"
   "drawing|^ui::render$"
