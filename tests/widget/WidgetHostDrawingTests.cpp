@@ -160,7 +160,8 @@ TEST_F(WidgetHostDrawing, ATapOpensTheWidgetsURLInTheApplication) {
     fs::permissions(app, fs::perms::owner_all);
     const auto opened = host("tap --app " + quoted(app.string()));
     EXPECT_EQ(opened.status, 7) << "the application's exit status";
-    EXPECT_EQ(readBytes(said), "--containers\n" + containers.string() + "\n--open-url\ncorvalo://home\n");
+    EXPECT_EQ(readBytes(said), "--containers\n" + containers.string() + "\n--launch-url\ncorvalo://home\n")
+        << "a tap launches the application by the URL";
 
     const auto missing = host("tap --app " + quoted((folder.path / "no-such-app").string()));
     EXPECT_EQ(missing.status, 1);
