@@ -261,22 +261,23 @@ class TreeBuilder final : public nlohmann::json_sax<json> {
 public:
     json root;
     std::string error;
-    const NumberShield* shield = nullptr;
+    const NumberShield* shield = nullptr;  // when the document is read through one
+    bool numberTooLarge = false;            // the parser refused a number beyond a double's range
 
     bool null() override { return add(nullptr); }
     bool boolean(bool value) override { return add(value); }
     bool number_integer(number_integer_t value) override {
-        if (auto replaced = shield->replacedNumber()) return addNumberText(*replaced);
+        if (auto replaced = replacedNumber()) return addNumberText(*replaced);
         return add(value);
     }
     bool number_unsigned(number_unsigned_t value) override {
-        if (auto replaced = shield->replacedNumber()) return addNumberText(*replaced);
+        if (auto replaced = replacedNumber()) return addNumberText(*replaced);
         if (value <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
             return add(static_cast<std::int64_t>(value));
         return addNumberText(std::to_string(value));
     }
     bool number_float(number_float_t, const string_t& text) override {
-        if (auto replaced = shield->replacedNumber()) return addNumberText(*replaced);
+        if (auto replaced = replacedNumber()) return addNumberText(*replaced);
         if (auto whole = wholeNumber(text)) return add(*whole);
         return addNumberText(text);
     }
@@ -291,6 +292,8 @@ public:
     bool start_array(std::size_t) override { return open(json::array()); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string& lastRead, const nlohmann::detail::exception& exception) override {
+        constexpr int numberOverflow = 406;
+        numberTooLarge = exception.id == numberOverflow;
         std::string_view what = exception.what();
         if (auto bracket = what.find("] "); what.starts_with("[json.exception.") && bracket != std::string_view::npos)
             what.remove_prefix(bracket + 2);
@@ -309,6 +312,7 @@ private:
         std::string key;
     };
 
+    std::optional<std::string_view> replacedNumber() const { return shield ? shield->replacedNumber() : std::nullopt; }
     bool fail(std::string why) {
         error = std::move(why);
         return false;
@@ -413,12 +417,18 @@ std::optional<Decoder> Decoder::member(std::string_view name) const {
 }
 
 json JSONDecoder::parse(std::span<const std::uint8_t> data) {
-    NumberShield shield(data);
     TreeBuilder builder;
-    builder.shield = &shield;
+    std::optional<NumberShield> shield;
     bool parsed = false;
     try {
-        parsed = json::sax_parse(shield.begin(), shield.end(), &builder, json::input_format_t::json, true);
+        parsed = json::sax_parse(data.begin(), data.end(), &builder, json::input_format_t::json, true);
+        // A document with a number beyond a double's range is read again through the shield;
+        // the others, nearly all, are spared its cost.
+        if (!parsed && builder.numberTooLarge) {
+            builder = TreeBuilder{};
+            builder.shield = &shield.emplace(data);
+            parsed = json::sax_parse(shield->begin(), shield->end(), &builder, json::input_format_t::json, true);
+        }
     } catch (const std::bad_alloc&) {
         builder.error = "the document is too large to decode";
     }
