@@ -222,6 +222,26 @@ void PhotoStoreRead(benchmark::State& state) {
 }
 BENCHMARK(PhotoStoreRead)->Unit(benchmark::kMillisecond);
 
+// The photo's key found in the suite's file and its text decoded as it is read, as the avatar does.
+void PhotoStoreReadDecoded(benchmark::State& state) {
+    foundation::AppGroupContainersOverride containers(storeWithPhoto(12));
+    struct Decoding final : foundation::UserDefaults::TextReceiver {
+        bool begin(std::uint64_t lengthHint) override {
+            decoder.reserve(static_cast<std::size_t>(lengthHint));
+            return true;
+        }
+        bool append(std::string_view piece) override { return decoder.append(piece); }
+        foundation::Base64Decoder decoder;
+    };
+    for (auto _ : state) {
+        Decoding text;
+        std::string problem;
+        foundation::UserDefaults::suite(corvalo::widgetAppGroup)->readString(corvalo::petPhotoKey, text, problem);
+        benchmark::DoNotOptimize(text.decoder.finish());
+    }
+}
+BENCHMARK(PhotoStoreReadDecoded)->Unit(benchmark::kMillisecond);
+
 void PhotoBase64Decode(benchmark::State& state) {
     foundation::AppGroupContainersOverride containers(storeWithPhoto(12));
     const auto text = *foundation::UserDefaults::suite(corvalo::widgetAppGroup)->stringForKey(corvalo::petPhotoKey);
