@@ -1,88 +1,58 @@
 #include "ui/TextEngine.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace ui {
 
 namespace {
 
-constexpr const char* interFolder = "/usr/share/fonts/opentype/inter";
-constexpr const char* emojiFile = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-// Scripts the system font lacks and the widget's languages need: Arabic and Chinese.
-constexpr const char* scriptFiles[] = {
-    "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf",
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-};
-constexpr const char* symbolFile =
-    "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
 constexpr const char* systemFamily = "Inter";
 constexpr const char* symbolFamily = "Material Design Icons";
 constexpr double symbolScale = 1.2;
 
-// A bare configuration has no rules, and colour emoji would then draw at their bitmaps' own size:
-// this is the stock bitmap-scaling rule.
-constexpr const char* bitmapScalingRule = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <match target="font">
-    <test name="outline" compare="eq"><bool>false</bool></test>
-    <edit name="pixelsizefixupfactor" mode="assign">
-      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
-    </edit>
-  </match>
-  <match target="font">
-    <test name="outline" compare="eq"><bool>false</bool></test>
-    <test name="scalable" compare="eq"><bool>false</bool></test>
-    <test name="hinting" compare="eq"><bool>true</bool></test>
-    <edit name="scalingnotneeded" mode="assign">
-      <and>
-        <less><name>pixelsizefixupfactor</name><double>1.2</double></less>
-        <more><name>pixelsizefixupfactor</name><double>0.8</double></more>
-      </and>
-    </edit>
-  </match>
-  <match target="font">
-    <test name="scalingnotneeded" compare="eq"><bool>true</bool></test>
-    <edit name="pixelsizefixupfactor" mode="assign"><double>1.0</double></edit>
-  </match>
-  <match target="font">
-    <test name="outline" compare="eq"><bool>false</bool></test>
-    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
-    <edit name="matrix" mode="assign">
-      <times>
-        <name>matrix</name>
-        <matrix><name>pixelsizefixupfactor</name><double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix>
-      </times>
-    </edit>
-    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
-  </match>
-</fontconfig>
-)";
-
-std::vector<std::string> listFontFiles() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(interFolder, ec)) {
-        auto name = entry.path().filename().string();
-        if (name.starts_with("Inter-") && name.ends_with(".otf") && name.find("Italic") == std::string::npos)
-            files.push_back(entry.path().string());
+// The font folder the build makes beside the libraries (bin/Fonts): the private configuration
+// fonts.conf, a folder of links for each group of font files, and fontconfig's cache of them, so
+// that setting fonts up reads one small cache and opens a font file only when a text needs it.
+std::filesystem::path fontFolder() {
+    if (const char* fromEnvironment = std::getenv("CORVALO_FONTS_DIR"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&fontFolder), &info) && info.dli_fname && *info.dli_fname) {
+        std::error_code error;
+        const auto library = std::filesystem::canonical(info.dli_fname, error);
+        if (!error) return library.parent_path() / "Fonts";
     }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) files.push_back(std::string(interFolder) + "/Inter-Regular.otf");
-    files.push_back(emojiFile);
-    files.push_back(symbolFile);
-    for (const char* file : scriptFiles) files.push_back(file);
-    return files;
+    return "Fonts";
+}
+
+// The links of the font folder, sorted, with the files they name.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fontLinks() {
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;
+    std::error_code ec;
+    for (const char* group : {"system", "scripts"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(fontFolder() / group, ec)) {
+            auto target = std::filesystem::read_symlink(entry.path(), ec);
+            links.emplace_back(entry.path(), ec ? entry.path() : target);
+        }
+    }
+    std::sort(links.begin(), links.end());
+    return links;
 }
 
 class Engine {
@@ -96,6 +66,23 @@ public:
 
     PangoContext* measureContext() { return measure_; }
 
+    // The height of a line of the system font (its ascent and descent) at the description's size
+    // and weight, in pango units. Called with `mutex` held.
+    int systemLineHeight(PangoContext* context, const PangoFontDescription* description) {
+        const auto key = std::make_pair(int(pango_font_description_get_weight(description)),
+                                        pango_font_description_get_size(description));
+        if (auto found = lineHeights_.find(key); found != lineHeights_.end()) return found->second;
+        int height = 0;
+        if (PangoFont* font = pango_context_load_font(context, description)) {
+            PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+            height = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+            pango_font_metrics_unref(metrics);
+            g_object_unref(font);
+        }
+        lineHeights_.emplace(key, height);
+        return height;
+    }
+
     // A context for drawing on `cr`: the same settings, the transformation of `cr`.
     PangoContext* drawingContext(cairo_t* cr) {
         PangoContext* context = makeContext();
@@ -106,11 +93,13 @@ public:
 private:
     Engine() {
         FcConfig* config = FcConfigCreate();
-        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(bitmapScalingRule), FcTrue))
-            std::cerr << "The bitmap-scaling font rule did not load: colour emoji may draw at the wrong size\n";
-        for (const auto& file : listFontFiles()) {
-            if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
-                std::cerr << "Font file missing or unreadable: " << file
+        const std::string conf = (fontFolder() / "fonts.conf").string();
+        if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue))
+            std::cerr << "The font configuration did not load: " << conf << " (build the project)\n";
+        for (const auto& [link, file] : fontLinks()) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(link, ec))
+                std::cerr << "Font file missing or unreadable: " << file.string()
                           << " (install the font packages of scripts/packages.txt)\n";
         }
         // Made the process's current configuration before pango starts: otherwise pango loads the
@@ -139,6 +128,7 @@ private:
     PangoFontMap* map_ = nullptr;
     cairo_font_options_t* options_ = nullptr;
     PangoContext* measure_ = nullptr;
+    std::map<std::pair<int, int>, int> lineHeights_;
 };
 
 PangoWeight pangoWeight(Font::Weight weight) {
@@ -170,6 +160,25 @@ double symbolThickening(Font::Weight weight) {
 
 double safeSize(double size) { return std::isfinite(size) && size > 0 ? std::min(size, 4096.0) : 0.01; }
 
+// Whether `text` has letters of a script the system font lacks (it has Latin, Greek and Cyrillic;
+// emoji and symbols belong to no script, and their fonts are about as tall as the system font).
+bool hasLettersOfOtherScripts(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (; p < end; p = g_utf8_next_char(p)) {
+        switch (g_unichar_get_script(g_utf8_get_char(p))) {
+            case G_UNICODE_SCRIPT_COMMON:
+            case G_UNICODE_SCRIPT_INHERITED:
+            case G_UNICODE_SCRIPT_UNKNOWN:
+            case G_UNICODE_SCRIPT_LATIN:
+            case G_UNICODE_SCRIPT_GREEK:
+            case G_UNICODE_SCRIPT_CYRILLIC: break;
+            default: return true;
+        }
+    }
+    return false;
+}
+
 struct Layout {
     PangoLayout* layout;
     Layout(PangoContext* context, const char* family, PangoWeight weight, double size, std::string_view text) {
@@ -179,6 +188,15 @@ struct Layout {
         pango_font_description_set_weight(description, weight);
         pango_font_description_set_absolute_size(description, safeSize(size) * PANGO_SCALE);
         pango_layout_set_font_description(layout, description);
+        // Every line is as tall as a line of the system font at that size, whichever fonts draw
+        // its letters, as on the phone; taller letters of other scripts reach past the line.
+        if (family == std::string_view(systemFamily) && hasLettersOfOtherScripts(text)) {
+            PangoAttrList* attributes = pango_attr_list_new();
+            pango_attr_list_insert(attributes, pango_attr_line_height_new_absolute(
+                                                   Engine::shared().systemLineHeight(context, description)));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
+        }
         pango_font_description_free(description);
         pango_layout_set_text(layout, text.data(), int(text.size()));
     }
@@ -202,27 +220,100 @@ struct Layout {
 
 double points(int pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
 
-// pango keeps only valid UTF-8; record text may hold anything.
+// pango keeps only valid UTF-8; record text may hold anything. Control characters other than
+// the tab and line breaks draw nothing, as on the phone (pango would draw them as boxes; a NUL
+// would end the text for it).
 std::string validUtf8(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
     const char* p = text.data();
     const char* end = p + text.size();
+    auto appendVisible = [&out](const char* from, const char* to) {
+        while (from < to) {
+            const char* next = g_utf8_next_char(from);
+            const gunichar c = g_utf8_get_char(from);
+            const bool control = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+            if (!control) out.append(from, next);
+            from = next;
+        }
+    };
     while (p < end) {
         const gchar* bad = nullptr;
         if (g_utf8_validate(p, end - p, &bad)) {
-            out.append(p, end);
+            appendVisible(p, end);
             break;
         }
-        out.append(p, bad);
-        out += "\xEF\xBF\xBD";
+        appendVisible(p, bad);
+        if (*bad != '\0') out += "\xEF\xBF\xBD";  // a NUL is valid UTF-8 that glib stops at
         p = bad + 1;
     }
-    // A NUL would end the text for pango.
-    std::replace(out.begin(), out.end(), '\0', ' ');
     return out;
 }
 
+// A long text's lines can lie further down than an int of pango units reaches.
+double points(std::int64_t pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
+
+// `at`, moved forward to the start of a character of `text` (or its end).
+std::size_t characterStart(std::string_view text, std::size_t at) {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return std::min(at, text.size());
+}
+
+// A mark of the direction pango gives a paragraph that starts with `text` (that of its first letter
+// with one), to put before a piece from the paragraph's middle so that it takes that direction.
+std::string_view directionMark(std::string_view text) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // and still how pango itself decides
+    const PangoDirection direction = pango_find_base_dir(text.data(), int(text.size()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (direction == PANGO_DIRECTION_LTR) return "\u200E";
+    if (direction == PANGO_DIRECTION_RTL) return "\u200F";
+    return {};
+}
+
+// A line longer than `longLine` bytes is shaped in parts of about `linePart` bytes, cut after blanks,
+// so that measuring it needs memory for one part only. Its width is the sum of theirs (it may
+// differ from the whole's by kerning across a cut). Lines with tabs, whose widths depend on where
+// they fall, and with line breaks of their own are shaped whole.
+constexpr std::size_t longLine = 4096;
+constexpr std::size_t linePart = 1024;
+
+bool measurableInParts(std::string_view line) {
+    return line.size() > longLine && line.find_first_of("\t\v\f\n\r") == std::string_view::npos &&
+           line.find("\u2028") == std::string_view::npos && line.find("\u2029") == std::string_view::npos &&
+           line.find("\u0085") == std::string_view::npos;
+}
+
+struct LineExtents {
+    std::int64_t width = 0;
+    int top = 0, bottom = 0;  // from the baseline, in pango units
+};
+
+LineExtents extentsInParts(PangoContext* context, const Font& font, std::string_view line, std::string_view mark) {
+    LineExtents extents;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t end = line.size();
+        if (line.size() - at > 2 * linePart) {
+            end = characterStart(line, at + linePart);
+            for (std::size_t i = at + linePart; i + 1 < std::min(line.size(), at + 2 * linePart); ++i) {
+                if (line[i] == ' ' && line[i + 1] != ' ') {
+                    end = i + 1;
+                    break;
+                }
+            }
+        }
+        Layout layout(context, font, std::string(mark) + std::string(line.substr(at, end - at)));
+        PangoRectangle logical;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout.layout, 0), nullptr, &logical);
+        extents.top = at == 0 ? logical.y : std::min(extents.top, logical.y);
+        extents.bottom = at == 0 ? logical.y + logical.height : std::max(extents.bottom, logical.y + logical.height);
+        extents.width += logical.width;
+        at = end;
+    }
+    return extents;
+}
+
 double lineWidth(PangoContext* context, const Font& font, std::string_view text) {
+    if (measurableInParts(text)) return points(extentsInParts(context, font, text, directionMark(text)).width);
     Layout layout(context, font, text);
     return points(layout.logical().width);
 }
@@ -391,13 +482,41 @@ void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font
     g_object_unref(context);
 }
 
-std::vector<std::string> fontFiles() { return listFontFiles(); }
+TextFonts textFonts(std::string_view rawText, const Font& font) {
+    Engine& engine = Engine::shared();
+    std::lock_guard lock(engine.mutex);
+    const std::string text = validUtf8(rawText);
+    Layout layout(engine.measureContext(), font, text);
+    TextFonts result;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        PangoFontDescription* description = pango_font_describe(run->item->analysis.font);
+        pango_font_description_unset_fields(description, PANGO_FONT_MASK_SIZE);
+        char* name = pango_font_description_to_string(description);
+        result.faces.push_back(name);
+        g_free(name);
+        pango_font_description_free(description);
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+            if (PangoGlyph glyph = run->glyphs->glyphs[i].glyph; glyph == 0 || (glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+                ++result.missingGlyphs;
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return result;
+}
+
+std::vector<std::string> fontFiles() {
+    std::vector<std::string> files;
+    for (const auto& [link, file] : fontLinks()) files.push_back(file.string());
+    return files;
+}
 
 std::vector<std::string> missingFontFiles() {
     std::vector<std::string> missing;
     std::error_code ec;
-    for (const auto& f : listFontFiles())
-        if (!std::filesystem::is_regular_file(f, ec)) missing.push_back(f);
+    for (const auto& [link, file] : fontLinks())
+        if (!std::filesystem::is_regular_file(link, ec)) missing.push_back(file.string());
     return missing;
 }
 

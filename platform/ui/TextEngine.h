@@ -1,13 +1,20 @@
 #pragma once
 // Text measurement and drawing with pango, on fonts of a private fontconfig configuration made only
-// of the installed font files of the system font (Inter), the emoji font (Noto Color Emoji), the
-// symbol font (Material Design Icons), and fonts for the scripts Inter lacks (Noto Sans Arabic,
-// Droid Sans Fallback for Chinese, Japanese and Korean). The machine's own font settings play no part, so text
-// measures and draws the same everywhere the packages are installed, and the same at any scale.
+// of installed font files: the system font (Inter) for Latin, Greek and Cyrillic, the emoji font
+// (Noto Color Emoji), the symbol font (Material Design Icons), and Noto fonts for the scripts Inter
+// lacks (Arabic, Hebrew, Thai, the Indic scripts, Armenian, Georgian, Ethiopic, Myanmar, Chinese,
+// Japanese, Korean and more; platform/ui/Fonts/fonts.txt lists them), chosen per character by
+// fontconfig in a fixed order. The build puts the configuration and its cache in bin/Fonts, so a
+// program reads one small cache at the first text and opens a font file only when a text needs
+// it. The machine's own font settings play no part, so text measures and draws the same everywhere
+// the packages are installed, and the same at any scale. Every line is as tall as a line of the
+// system font at that size, whichever fonts draw it.
 // Safe to call from any thread (one lock around pango).
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/Font.h"
@@ -30,6 +37,7 @@ struct TextLayout {
     Size size;
     std::vector<TextLine> lines;
     bool truncated = false;
+    bool operator==(const TextLayout&) const = default;
 };
 
 // Lays `text` out in at most `width` points (none or infinity: no wrapping), in as many lines as fit
@@ -44,6 +52,14 @@ void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point ori
 Size symbolSize(const Font& font);
 // Draws the glyph centred in `box` with the current source; no codepoint: a box with a question mark.
 void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font, Rect box);
+
+// The fonts that draw `text` in `font` ("Family Weight" for each run of text, in order), and how
+// many of its glyphs no font has (those draw as boxes).
+struct TextFonts {
+    std::vector<std::string> faces;
+    std::size_t missingGlyphs = 0;
+};
+TextFonts textFonts(std::string_view text, const Font& font);
 
 // The font files the configuration is made of, and those missing from the machine.
 std::vector<std::string> fontFiles();

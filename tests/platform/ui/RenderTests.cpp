@@ -139,7 +139,7 @@ TEST(Render, SymbolsOfEveryWeightDrawInsideTheirBox) {
 TEST(Render, OnlyThePrivateFontFilesAreUsed) {
     EXPECT_TRUE(missingFontFiles().empty()) << "install the font packages of scripts/packages.txt";
     auto files = fontFiles();
-    EXPECT_EQ(files.size(), 14u) << "nine Inter weights, the emoji, symbol, Arabic and CJK fonts";
+    EXPECT_EQ(files.size(), 86u) << "nine Inter weights, the emoji and symbol fonts, the Noto fonts of the other scripts";
 }
 
 // Snapshots of the primitives, one per colour scheme.
