@@ -2,10 +2,12 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/ProgramOutput.h"
 #include "ui/TextEngine.h"
@@ -266,9 +268,77 @@ cairo_status_t writeToStream(void* stream, const unsigned char* data, unsigned i
                                                                                  : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// The rows of an ARGB32 or RGB24 surface as 8-bit RGB, or RGBA when some pixel is not opaque,
+// alpha no longer premultiplied (rounded as cairo's own PNG writer rounds it). A fast
+// compression level and one filter: a drawing is written once and read rarely. libpng reports
+// errors by a long jump back here, so nothing of C++ lives in this function.
+bool writePNGRows(png_structp png, png_infop info, std::FILE* stream, cairo_surface_t* surface, bool alpha,
+                  unsigned char* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    png_init_io(png, stream);
+    png_set_compression_level(png, 2);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        unsigned char* out = row;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = in[x];
+            const std::uint32_t a = alpha ? pixel >> 24 : 255;
+            const std::uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            if (a == 255) {
+                *out++ = static_cast<unsigned char>(r), *out++ = static_cast<unsigned char>(g),
+                *out++ = static_cast<unsigned char>(b);
+            } else if (a == 0) {
+                *out++ = 0, *out++ = 0, *out++ = 0;
+            } else {
+                *out++ = static_cast<unsigned char>((r * 255 + a / 2) / a);
+                *out++ = static_cast<unsigned char>((g * 255 + a / 2) / a);
+                *out++ = static_cast<unsigned char>((b * 255 + a / 2) / a);
+            }
+            if (alpha) *out++ = static_cast<unsigned char>(a);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+// Failures are told by encodePNG's result, not on the standard error.
+[[noreturn]] void failPNG(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietPNGWarning(png_structp, png_const_charp) {}
+
 // The image as a PNG on `stream`.
 bool encodePNG(cairo_surface_t* surface, std::FILE* stream) {
-    return cairo_surface_write_to_png_stream(surface, writeToStream, stream) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_flush(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return cairo_surface_write_to_png_stream(surface, writeToStream, stream) == CAIRO_STATUS_SUCCESS;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (width <= 0 || height <= 0) return false;
+    bool alpha = false;
+    if (format == CAIRO_FORMAT_ARGB32) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height && !alpha; ++y) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            alpha = std::any_of(in, in + width, [](std::uint32_t pixel) { return pixel >> 24 != 0xFF; });
+        }
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failPNG, quietPNGWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
+    const bool written = info && writePNGRows(png, info, stream, surface, alpha, row.data());
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return written;
 }
 
 }  // namespace
