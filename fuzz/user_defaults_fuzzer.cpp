@@ -87,18 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again->stringForKey("widgetData") != record || again->stringForKey("petPhotoBase64") != photo)
         __builtin_trap();
 
-    // A key read as "widgetData" makes the suite unreadable, and writing "widgetData" repairs it.
-    const bool repairable = problem.find("reads as \"widgetData\"") != std::string::npos;
+    // A key libplist reads as another makes the suite unreadable; writing the key it reads as
+    // repairs it, and any other write fails as for a text that would change.
+    const bool foldedKey = problem.find("holds a NUL or an unpaired surrogate") != std::string::npos;
     if (!suite->setString("widgetData", "{}")) {
         if (!(state(suite->path()) == before)) __builtin_trap();
         const auto& error = suite->lastError();
-        if (problem.empty() ? error.find("would change") == std::string::npos && error.find("would be refused") == std::string::npos
-                            : !repairable && error.find(problem) == std::string::npos)
-            __builtin_trap();
-    } else if (!problem.empty() && !repairable) {
+        const bool refusedForTexts = error.find("would change") != std::string::npos || error.find("would be refused") != std::string::npos;
+        if (problem.empty() || foldedKey ? !refusedForTexts : error.find(problem) == std::string::npos) __builtin_trap();
+    } else if (!problem.empty() && !foldedKey) {
         __builtin_trap();
-    } else if (suite->stringForKey("widgetData") != "{}" || (!repairable && suite->stringForKey("petPhotoBase64") != photo)) {
-        __builtin_trap();
+    } else {
+        std::string after;
+        if (suite->stringForKey("widgetData", after) != "{}" || !after.empty()) __builtin_trap();
+        if (!foldedKey && suite->stringForKey("petPhotoBase64") != photo) __builtin_trap();
     }
     return 0;
 }
