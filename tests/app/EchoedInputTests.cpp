@@ -73,6 +73,7 @@ TEST(EchoedInput, EveryProgramQuotesBadArgumentsEscaped) {
         {"widget-host", {"--extension", "/no/such\x1b[2J.so", "describe"}, 1,
          R"(cannot load the extension /no/such\x1b[2J.so)"},
         {"widget-host", {"tap", "--app", "/no/such\x1b[2J"}, 1, R"(cannot run /no/such\x1b[2J)"},
+        {"ui-sample", {"/no/such\x1b[2J/sample"}, 1, R"(ui-sample: cannot write /no/such\x1b[2J/sample.png)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.message);

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     }
     const Size size{460, 300};
     auto cannotWrite = [](const std::string& path, const std::string& reason) {
-        std::cerr << "ui-sample: cannot write " << path << ": " << reason << "\n";
+        std::cerr << "ui-sample: cannot write " << foundation::escaped(path) << ": " << reason << "\n";
         return 1;
     };
     RenderResult result = renderToPNG(sample(env), env, size, prefix + ".png");
