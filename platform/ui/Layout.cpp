@@ -7,9 +7,19 @@
 //   it with the kinds of the neighbours.
 // - An overlay stack offers every child the same size and ignores layout priorities.
 // - Frames are not rounded to the pixel grid.
-// - Text wraps at word boundaries (inside a word only when the word alone is too wide), and is
-//   shortened at the tail only: whole graphemes, trailing blanks dropped, then "…". A text offered
-//   too little height keeps as many whole lines as fit, at least one.
+// - Stacks offer their children space in order of layout priority, then the least flexible first
+//   (flexibility: the size at an infinite proposal minus the size at a zero proposal), each an equal
+//   share of what is left, spacers after the other children of their priority. Where the platform's
+//   text system keeps a word whole, a horizontal stack here does it by rule: within a priority,
+//   each child is offered at least its floor (its size when none of its texts' words is broken, so
+//   for a text its widest word) and no more than leaves the floors of the children after it. Only
+//   when the floors together are wider than the stack do the children get their plain shares, and
+//   a word breaks (in the small header, "Hamster • 3 years" is too wide even with the age on two
+//   lines). Vertical stacks share by the children's heights at a zero proposal only.
+// - Text wraps where Unicode line breaking allows (never hyphenated), inside a word only when the
+//   word alone is wider than the width offered, and is shortened at the tail only: whole
+//   graphemes, trailing blanks dropped, then "…". A text offered too little height keeps as many
+//   whole lines as fit, at least one. A one-line text is shortened, never kept whole by its stack.
 // - A system symbol takes a square of 1.2 times its font size, whatever its own shape; weights
 //   above regular thicken its outline, lighter ones draw it as regular.
 // - Shapes, colours and gradients offered no size take 10 × 10; a spacer takes no room across
@@ -50,11 +60,8 @@ std::optional<double> inset(std::optional<double> length, double by) {
 // Infinity stays infinite; nothing goes below zero.
 double subtract(double a, double b) { return std::isfinite(a) ? a - b : a; }
 
-using Key = std::tuple<const ResolvedView*, bool, double, bool, double>;
-
-Key keyOf(const ResolvedView& v, ProposedSize p) {
-    return {&v, p.width.has_value(), p.width.value_or(0), p.height.has_value(), p.height.value_or(0)};
-}
+// The last member tells sizes measured with words kept whole (see `floorSize`) from the others.
+using Key = std::tuple<const ResolvedView*, bool, double, bool, double, bool>;
 
 class Layouter {
 public:
@@ -136,10 +143,33 @@ private:
         Size size;
     };
 
+    Key keyOf(const ResolvedView& v, ProposedSize p) const {
+        return {&v, p.width.has_value(), p.width.value_or(0), p.height.has_value(), p.height.value_or(0), keepWords_};
+    }
+
     const TextLayout& text(const ResolvedView& v, const resolved::Text& t, ProposedSize p) {
         Key key = keyOf(v, p);
         if (auto found = texts_.find(key); found != texts_.end()) return found->second;
-        return texts_.emplace(key, layoutText(t.string, t.font, p.width, p.height, t.lineLimit)).first->second;
+        std::optional<double> width = p.width;
+        if (keepWords_ && width && std::isfinite(*width) && t.lineLimit != 1)
+            width = std::max(*width, widestWord(v, t));
+        return texts_.emplace(key, layoutText(t.string, t.font, width, p.height, t.lineLimit)).first->second;
+    }
+
+    double widestWord(const ResolvedView& v, const resolved::Text& t) {
+        auto [found, added] = widestWords_.try_emplace(&v, 0.0);
+        if (added) found->second = widestWordWidth(t.string, t.font);
+        return found->second;
+    }
+
+    // The size a view takes when its texts break only between words, however narrow the proposal:
+    // the least a child can be offered without a word of its texts being broken.
+    Size floorSize(const ResolvedView& v, ProposedSize p) {
+        const bool outer = keepWords_;
+        keepWords_ = true;
+        Size s = size(v, p);
+        keepWords_ = outer;
+        return s;
     }
 
     static ProposedSize paddedProposal(const resolved::Padding& k, ProposedSize p) {
@@ -228,10 +258,11 @@ private:
                 plan.sizes[i] = size(v.children[i], plan.proposals[i]);
             }
         } else {
-            std::vector<double> minimum(n), flexibility(n);
+            std::vector<double> minimum(n), flexibility(n), floor(n);
             for (std::size_t i = 0; i < n; ++i) {
                 minimum[i] = along(size(v.children[i], proposal(0.0)));
                 flexibility[i] = along(size(v.children[i], proposal(infinity))) - minimum[i];
+                floor[i] = horizontal ? std::max(minimum[i], along(floorSize(v.children[i], proposal(0.0)))) : minimum[i];
             }
             auto isSpacer = [&](std::size_t i) { return std::holds_alternative<resolved::Spacer>(v.children[i].kind); };
             std::vector<std::size_t> order(n);
@@ -251,13 +282,24 @@ private:
             auto sameGroup = [&](std::size_t a, std::size_t b) {
                 return v.children[a].layoutPriority == v.children[b].layoutPriority && isSpacer(a) == isSpacer(b);
             };
+            // Within a group, a child is offered at least its floor (its words whole) and no more than
+            // leaves the floors of the children after it, as long as those floors fit; otherwise
+            // its plain share, and words break.
             for (std::size_t g = 0; g < n;) {
                 std::size_t end = g;
                 while (end < n && sameGroup(order[end], order[g])) ++end;
-                for (std::size_t i = g; i < end; ++i) reserved -= minimum[order[i]];
+                double floorsAfter = 0;
+                for (std::size_t i = g; i < end; ++i) {
+                    reserved -= minimum[order[i]];
+                    floorsAfter += floor[order[i]];
+                }
                 for (std::size_t i = g; i < end; ++i) {
                     std::size_t c = order[i];
-                    double share = std::max(0.0, subtract(remaining, reserved) / double(end - i));
+                    floorsAfter -= floor[c];
+                    const double left = subtract(remaining, reserved);
+                    double share = std::max(0.0, left / double(end - i));
+                    const double room = subtract(left, floorsAfter);
+                    if (room >= floor[c]) share = std::max(floor[c], std::min(share, room));
                     plan.proposals[c] = proposal(share);
                     plan.sizes[c] = size(v.children[c], plan.proposals[c]);
                     remaining = subtract(remaining, along(plan.sizes[c]));
@@ -322,6 +364,8 @@ private:
 
     std::map<Key, Size> sizes_;
     std::map<Key, TextLayout> texts_;
+    std::map<const ResolvedView*, double> widestWords_;
+    bool keepWords_ = false;
 };
 
 }  // namespace

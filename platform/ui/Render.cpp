@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -16,22 +17,53 @@ namespace ui {
 
 namespace {
 
-// The continuous ("squircle") corner: where the curve leaves the edge, in units of the radius,
-// and its control points from that edge to the next, measured from the corner along the two edges.
+// The continuous ("squircle") corner: where the curve leaves the edge, in units of the radius, and
+// the points of its path to the next edge (curve, line, curve, line, curve), each measured from
+// the corner along the arriving and the leaving edge.
 constexpr double continuousReach = 1.52866483;
-constexpr double continuousCurve[][2] = {
+using CornerPath = std::array<std::array<double, 2>, 12>;
+constexpr CornerPath continuousCorner = {{
+    {continuousReach, 0},                                                         // start
     {1.08849323, 0}, {0.86840689, 0.02229992}, {0.66993427, 0.06549600},          // curve
     {0.63149399, 0.07491100},                                                     // line
     {0.37282392, 0.16905899}, {0.16905899, 0.37282392}, {0.07491100, 0.63149399},  // curve
     {0.06549600, 0.66993427},                                                     // line
     {0.02229992, 0.86840689}, {0, 1.08849323}, {0, continuousReach},              // curve
-};
+}};
 
+// A quarter circle of the same radius in the same five pieces: three arcs of 30 degrees, joined by
+// lines of no length.
+CornerPath circularCorner() {
+    const double k = 4.0 / 3.0 * std::tan(M_PI / 24);  // control distance of a 30-degree arc
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const std::array<double, 2> a{1 - s, 1 - c};  // the points at 30 and 60 degrees from the edge
+    return {{
+        {1, 0},
+        {1 - k, 0}, {a[0] + c * k, a[1] - s * k}, {a[0], a[1]},
+        {a[0], a[1]},
+        {a[0] - c * k, a[1] + s * k}, {a[1] + s * k, a[0] - c * k}, {a[1], a[0]},
+        {a[1], a[0]},
+        {a[1] - s * k, a[0] + c * k}, {0, 1 - k}, {0, 1},
+    }};
+}
+
+// A rounded rectangle with continuous corners. The radius is kept (up to half the shorter side);
+// where the sides are too short for the whole smoothed curve, the smoothing is reduced toward a
+// circular arc just enough for the corners to meet, so that half the shorter side gives a capsule
+// whose ends are round across the whole height.
 void continuousRect(cairo_t* cr, Rect r, double radius) {
-    radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2 / continuousReach);
+    const double half = std::min(r.width, r.height) / 2;
+    radius = std::clamp(radius, 0.0, half);
     if (radius <= 0) {
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         return;
+    }
+    const double smoothing = std::clamp((half / radius - 1) / (continuousReach - 1), 0.0, 1.0);
+    CornerPath path = continuousCorner;
+    if (smoothing < 1) {
+        static const CornerPath circular = circularCorner();
+        for (std::size_t i = 0; i < path.size(); ++i)
+            for (int j = 0; j < 2; ++j) path[i][j] = circular[i][j] + (continuousCorner[i][j] - circular[i][j]) * smoothing;
     }
     // Each corner maps (along the arriving edge, along the leaving edge) to canvas coordinates.
     struct Corner {
@@ -45,16 +77,14 @@ void continuousRect(cairo_t* cr, Rect r, double radius) {
     };
     cairo_new_sub_path(cr);
     for (const Corner& c : corners) {
-        auto px = [&](const double* p) { return c.x + (p[0] * c.ax + p[1] * c.bx) * radius; };
-        auto py = [&](const double* p) { return c.y + (p[0] * c.ay + p[1] * c.by) * radius; };
-        const double start[2] = {continuousReach, 0};
-        cairo_line_to(cr, px(start), py(start));
-        const auto& k = continuousCurve;
-        cairo_curve_to(cr, px(k[0]), py(k[0]), px(k[1]), py(k[1]), px(k[2]), py(k[2]));
-        cairo_line_to(cr, px(k[3]), py(k[3]));
-        cairo_curve_to(cr, px(k[4]), py(k[4]), px(k[5]), py(k[5]), px(k[6]), py(k[6]));
-        cairo_line_to(cr, px(k[7]), py(k[7]));
-        cairo_curve_to(cr, px(k[8]), py(k[8]), px(k[9]), py(k[9]), px(k[10]), py(k[10]));
+        auto px = [&](std::size_t i) { return c.x + (path[i][0] * c.ax + path[i][1] * c.bx) * radius; };
+        auto py = [&](std::size_t i) { return c.y + (path[i][0] * c.ay + path[i][1] * c.by) * radius; };
+        cairo_line_to(cr, px(0), py(0));
+        cairo_curve_to(cr, px(1), py(1), px(2), py(2), px(3), py(3));
+        cairo_line_to(cr, px(4), py(4));
+        cairo_curve_to(cr, px(5), py(5), px(6), py(6), px(7), py(7));
+        cairo_line_to(cr, px(8), py(8));
+        cairo_curve_to(cr, px(9), py(9), px(10), py(10), px(11), py(11));
     }
     cairo_close_path(cr);
 }

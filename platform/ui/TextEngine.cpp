@@ -425,6 +425,29 @@ TextLayout layoutText(std::string_view rawText, const Font& font, std::optional<
     return result;
 }
 
+double widestWordWidth(std::string_view rawText, const Font& font) {
+    Engine& engine = Engine::shared();
+    std::lock_guard lock(engine.mutex);
+    // No drawing shows more than the first few thousand bytes of a text: later words do not count.
+    constexpr std::size_t searched = 4096;
+    std::size_t length = std::min(rawText.size(), searched);
+    while (length < rawText.size() && length > 0 && (static_cast<unsigned char>(rawText[length]) & 0xC0) == 0x80) --length;
+    const std::string text = validUtf8(rawText.substr(0, length));
+    // Wrapped at words only into the narrowest width, every line is one word, however wide.
+    Layout layout(engine.measureContext(), font, text);
+    pango_layout_set_width(layout.layout, 1);
+    pango_layout_set_wrap(layout.layout, PANGO_WRAP_WORD);
+    double widest = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        widest = std::max(widest, points(logical.width));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return widest;
+}
+
 void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point origin) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);

@@ -45,6 +45,10 @@ struct TextLayout {
 TextLayout layoutText(std::string_view text, const Font& font, std::optional<double> width,
                       std::optional<double> height, std::optional<int> lineLimit);
 
+// The width of the widest piece of `text` that line breaking keeps together (a word with its
+// punctuation): narrower than that, a line of it must break inside a word.
+double widestWordWidth(std::string_view text, const Font& font);
+
 // Draws one laid-out line with the current source of `cr`, the text's top-left corner at `origin`.
 void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point origin);
 

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -166,6 +167,40 @@ TEST_F(WidgetHostDrawing, ATapOpensTheWidgetsURLInTheApplication) {
     const auto missing = host("tap --app " + quoted((folder.path / "no-such-app").string()));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("cannot run"), std::string::npos) << missing.err;
+}
+
+// Content wider than the widget neither moves nor reshapes it: the entry is laid out in the
+// family's size, and what does not fit is cut off by the widget's rounded shape.
+TEST_F(WidgetHostDrawing, ContentThatDoesNotFitIsClippedInsideTheWidgetsShape) {
+    store(R"({"selectedPetId": "p1", "petName": "Biscuit", "petType": "RABBIT", "petAge": "3 years", "theme": "auto",
+        "lastUpdated": "", "events": [],
+        "tasks": [{"id": "t1", "title": "Brush", "taskType": "GROOMING", "dueTime": "08:00",
+                   "assigneeName": "Alexandra Konstantinopoulou-Papadimitriou and the whole family", "priority": "HIGH"}]})");
+    for (const char* family : {"medium", "small"}) {
+        SCOPED_TRACE(family);
+        const fs::path png = folder.path / "widget.png", tree = folder.path / "widget.json";
+        const auto result = host(std::string("render --scale 1 --scheme light --family ") + family + " --out " +
+                                 quoted(png.string()) + " --tree " + quoted(tree.string()));
+        ASSERT_EQ(result.status, 0) << result.err;
+        const Json root = Json::parse(readBytes(tree));
+        const double width = family == std::string("small") ? 158 : 338;
+        EXPECT_EQ(root["frame"], Json::array({0.0, 0.0, width, 158.0})) << "the root is the widget's own frame";
+        double widest = 0;
+        std::function<void(const Json&)> visit = [&](const Json& node) {
+            widest = std::max(widest, node["frame"][2].get<double>());
+            for (const auto& child : node.value("children", Json::array())) visit(child);
+        };
+        visit(root);
+        if (width == 338) EXPECT_GT(widest, width) << "the medium row's assignee keeps its whole width: this record overflows";
+
+        auto image = ui::Bitmap::readPNG(png.string());
+        ASSERT_TRUE(image);
+        const int w = image->width(), h = image->height();
+        for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+            EXPECT_EQ(image->pixel(x, y) >> 24, 0u) << "a rounded corner at " << x << "," << y;
+        for (auto [x, y] : {std::pair{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}})
+            EXPECT_EQ(image->pixel(x, y) >> 24, 255u) << "the background reaches the edge at " << x << "," << y;
+    }
 }
 
 TEST_F(WidgetHostDrawing, LocalizableTextsFollowTheLanguage) {

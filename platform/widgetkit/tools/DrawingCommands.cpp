@@ -189,6 +189,14 @@ ui::Environment environmentFor(const Drawing& drawing) {
 
 ui::Size sizeOf(const Drawing& drawing) { return drawing.size ? *drawing.size : nameOf(drawing.family)->size; }
 
+// The entry as the home screen shows it: laid out in the widget's size whatever its content asks,
+// and clipped to the widget's rounded shape, so the root of the tree is the widget's own frame.
+ui::View hosted(const ui::View& content, ui::Size size) {
+    constexpr double widgetCornerRadius = 16;
+    return content.frame(size.width, size.height)
+        .clipShape(ui::RoundedRectangle(widgetCornerRadius, ui::RoundedCornerStyle::continuous));
+}
+
 // Replaces the file whole or not at all; an error on standard error when it cannot.
 bool writeText(const fs::path& path, const std::string& text) {
     auto error = foundation::replaceFile(path, text);
@@ -202,7 +210,7 @@ std::optional<Json> draw(const Host& host, const Drawing& drawing, const fs::pat
     auto entry = entryFor(host, drawing);
     if (!entry) return std::nullopt;
     const ui::Size size = sizeOf(drawing);
-    ui::RenderResult result = ui::renderToPNG(host.widget.content(*entry), environmentFor(drawing), size, png.string());
+    ui::RenderResult result = ui::renderToPNG(hosted(host.widget.content(*entry), size), environmentFor(drawing), size, png.string());
     if (result.error) {
         std::cerr << "widget-host: cannot write " << png.string() << ": " << *result.error << "\n";
         return std::nullopt;
@@ -293,7 +301,7 @@ int tapCommand(const Host& host, Arguments arguments) {
     auto entry = entryFor(host, *drawing);
     if (!entry) return 1;
     const ui::Environment env = environmentFor(*drawing);
-    const auto laidOut = ui::layout(ui::resolve(host.widget.content(*entry), env), sizeOf(*drawing));
+    const auto laidOut = ui::layout(ui::resolve(hosted(host.widget.content(*entry), sizeOf(*drawing)), env), sizeOf(*drawing));
     const auto url = ui::widgetURL(laidOut);
     if (!url) {
         std::cerr << "widget-host: a tap on the widget opens nothing: its view has no widget URL\n";
