@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -30,8 +29,6 @@ constexpr double symbolScale = 1.2;
 // fonts.conf, a folder of links for each group of font files, and fontconfig's cache of them, so
 // that setting fonts up reads one small cache and opens a font file only when a text needs it.
 std::filesystem::path fontFolder() {
-    if (const char* fromEnvironment = std::getenv("CORVALO_FONTS_DIR"); fromEnvironment && *fromEnvironment)
-        return fromEnvironment;
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&fontFolder), &info) && info.dli_fname && *info.dli_fname) {
         std::error_code error;
