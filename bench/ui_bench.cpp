@@ -2,6 +2,8 @@
 // pango), and rendering at the phone's scale.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "ui/Layout.h"
 #include "ui/Render.h"
 #include "ui/View.h"
@@ -62,5 +64,42 @@ void RenderAtScale3(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(renderView(view, env, {338, 158}));
 }
 BENCHMARK(RenderAtScale3)->Unit(benchmark::kMillisecond);
+
+// Long texts as the widget lays them out, one line in a row beside a dot and a time, then on as
+// many lines as they take in a column: the time follows the part shown, or grows with the length
+// in proportion, never faster.
+std::string longWord(std::size_t bytes) { return std::string(bytes, 'W'); }
+
+std::string longParagraph(std::size_t bytes) {
+    static const char* words[] = {"walk", "the", "dog", "around", "park", "before", "breakfast", "and", "brush", "fur"};
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; i = (i * 7 + 3) % 10) (text += words[i]) += ' ';
+    text.resize(bytes);
+    return text;
+}
+
+View textInRow(std::string text) {
+    return HStack({.alignment = VerticalAlignment::center, .spacing = 4}, {
+        Circle().fill(Color::sRGB(0.9, 0.3, 0.3)).frame(6, 6).fixedSize(),
+        Text::verbatim(std::move(text)).font(Font::system(12, Font::Weight::bold)).lineLimit(1).layoutPriority(1),
+        Spacer(4),
+        Text::verbatim("09:30").font(Font::system(8)).fixedSize(),
+    });
+}
+
+View textInColumn(std::string text) {
+    return VStack({Text::verbatim(std::move(text)).font(Font::system(9))}).frame(300, std::nullopt);
+}
+
+template <View (*make)(std::string), std::string (*text)(std::size_t)>
+void LayoutLongText(benchmark::State& state) {
+    ResolvedView tree = resolve(make(text(std::size_t(state.range(0)))), {});
+    for (auto _ : state) benchmark::DoNotOptimize(layout(tree, {338, 158}));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(LayoutLongText<textInRow, longWord>)->Name("LayoutLongWordInRow")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutLongText<textInRow, longParagraph>)->Name("LayoutLongParagraphInRow")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutLongText<textInColumn, longWord>)->Name("LayoutLongWordInColumn")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutLongText<textInColumn, longParagraph>)->Name("LayoutLongParagraphInColumn")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

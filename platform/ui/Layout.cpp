@@ -153,7 +153,7 @@ private:
         std::optional<double> width = p.width;
         if (keepWords_ && width && std::isfinite(*width) && t.lineLimit != 1)
             width = std::max(*width, widestWord(v, t));
-        return texts_.emplace(key, layoutText(t.string, t.font, width, p.height, t.lineLimit)).first->second;
+        return texts_.emplace(key, measurer_.layout(t.string, t.font, width, p.height, t.lineLimit)).first->second;
     }
 
     double widestWord(const ResolvedView& v, const resolved::Text& t) {
@@ -364,6 +364,7 @@ private:
 
     std::map<Key, Size> sizes_;
     std::map<Key, TextLayout> texts_;
+    TextMeasurer measurer_;  // every text measured once for all the proposals of this pass
     std::map<const ResolvedView*, double> widestWords_;
     bool keepWords_ = false;
 };

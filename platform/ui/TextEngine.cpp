@@ -320,106 +320,290 @@ std::string trimTrailingBlanks(std::string s) {
     return s;
 }
 
+// A long text is laid out piece by piece. Line breaking and shaping look a few characters past a
+// position, so what pango finds within this many bytes of a piece's end may differ from what it
+// finds in the whole text, and is found again with the next piece.
+constexpr std::size_t lookahead = 32;
+// Pango reshapes the rest of a run at every line it breaks, so a piece holds only a few lines.
+constexpr std::size_t linesPerPiece = 24;
+
 // The longest start of `rest`'s first paragraph that fits `width` with "…" after it.
 std::string shortened(PangoContext* context, const Font& font, std::string_view rest, double width) {
-    std::string_view paragraph = rest.substr(0, rest.find_first_of("\n\r"));
-    bool more = paragraph.size() < rest.size();
-    if (!more && lineWidth(context, font, paragraph) <= width) return std::string(paragraph);
-
-    Layout layout(context, font, paragraph);
-    int count = 0;
-    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout.layout, &count);
-    std::vector<std::size_t> cuts;  // byte offsets of grapheme boundaries, ascending
-    const char* start = paragraph.data();
-    const char* p = start;
-    for (int i = 0; i < count; ++i) {
-        if (attrs[i].is_cursor_position) cuts.push_back(std::size_t(p - start));
-        if (std::size_t(p - start) >= paragraph.size()) break;
-        p = g_utf8_next_char(p);
-    }
+    const std::string_view paragraph = rest.substr(0, rest.find_first_of("\n\r"));
+    const bool more = paragraph.size() < rest.size();
     const std::string ellipsis = "…";
     auto candidate = [&](std::size_t cut) { return trimTrailingBlanks(std::string(paragraph.substr(0, cut))) + ellipsis; };
-    // Widths grow with the cut, so the longest fitting cut is found by bisection.
-    std::size_t lo = 0, hi = cuts.size();
-    while (lo < hi) {
-        std::size_t mid = (lo + hi) / 2;
-        if (lineWidth(context, font, candidate(cuts[mid])) <= width)
-            lo = mid + 1;
-        else
-            hi = mid;
+    if (!(width < infinity)) return more ? candidate(paragraph.size()) : std::string(paragraph);
+
+    // Widths grow with the cut, so only a start of the paragraph a little wider than `width` is
+    // searched: pieces of doubling length until one is too wide.
+    for (std::size_t length = 256;; length *= 2) {
+        const std::size_t end = characterStart(paragraph, length);
+        const bool whole = end == paragraph.size();
+        const std::string_view piece = paragraph.substr(0, end);
+        Layout layout(context, font, piece);
+        if (!more) {
+            const bool fits = points(layout.logical().width) <= width;
+            if (fits && whole) return std::string(paragraph);
+            if (fits) continue;  // the whole paragraph may fit yet
+        }
+        int count = 0;
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout.layout, &count);
+        std::vector<std::size_t> cuts;  // byte offsets of grapheme boundaries, ascending
+        const char* start = piece.data();
+        const char* p = start;
+        for (int i = 0; i < count; ++i) {
+            const auto offset = std::size_t(p - start);
+            // The piece's own end is a boundary only where the paragraph ends.
+            if (attrs[i].is_cursor_position && (whole || offset < end)) cuts.push_back(offset);
+            if (offset >= piece.size()) break;
+            p = g_utf8_next_char(p);
+        }
+        if (!whole && (cuts.empty() || lineWidth(context, font, candidate(cuts.back())) <= width)) continue;
+        // The longest fitting cut, by bisection.
+        std::size_t lo = 0, hi = cuts.size();
+        while (lo < hi) {
+            std::size_t mid = (lo + hi) / 2;
+            if (lineWidth(context, font, candidate(cuts[mid])) <= width)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == 0) return lineWidth(context, font, ellipsis) <= width ? ellipsis : std::string();
+        return candidate(cuts[lo - 1]);
     }
-    if (lo == 0) return lineWidth(context, font, ellipsis) <= width ? ellipsis : std::string();
-    return candidate(cuts[lo - 1]);
+}
+
+// A line of a whole text.
+struct PlacedLine {
+    std::size_t start = 0;  // byte offset in the text
+    std::size_t next = 0;   // where the next line starts
+    double naturalWidth = 0;  // as pango measures it, blanks where the line breaks included
+    TextLine line;
+};
+
+// The lines of a text at one width, as far as they are known.
+struct Lines {
+    std::vector<PlacedLine> lines;
+    std::size_t next = 0;   // where the first line not known yet starts
+    std::int64_t top = 0;   // its top, in pango units
+    bool complete = false;  // every line is known
+};
+
+// How a text is broken into lines: at most `width` pango units wide (negative: only where the text
+// breaks lines itself), with `wrap`.
+struct Breaking {
+    int width;
+    PangoWrapMode wrap;
+};
+
+// Finds the lines of `text` until `wanted` are known or the text ends, laying out a piece of a few
+// lines at a time. A piece starts where a line starts, a few lines before the first line it is for:
+// what comes before a line can change how it is shaped (letters joined across a break, the script
+// of digits and punctuation) and so its breaks and height.
+void findLines(PangoContext* context, const Font& font, const std::string& text, Breaking breaking, Lines& found,
+               std::size_t wanted) {
+    struct Measured {
+        std::size_t start, length;  // in the piece
+        PangoRectangle logical;
+        int baseline;
+    };
+    auto paragraphStart = [&](std::size_t at) {
+        const std::size_t previous = at == 0 ? std::string::npos : text.find_last_of("\n\r", at - 1);
+        return previous == std::string::npos ? 0 : previous + 1;
+    };
+    // A piece from the middle of a paragraph takes the paragraph's direction by a mark before it;
+    // the mark is in no line kept.
+    auto layOut = [&](std::size_t from, std::size_t end) {
+        std::string_view mark;
+        if (from > 0) {
+            const std::size_t paragraph = paragraphStart(from);
+            if (paragraph < from) mark = directionMark(std::string_view(text).substr(paragraph, from - paragraph));
+        }
+        const std::string piece = std::string(mark) + text.substr(from, end - from);
+        Layout layout(context, font, piece);
+        if (breaking.width >= 0) {
+            pango_layout_set_width(layout.layout, breaking.width);
+            pango_layout_set_wrap(layout.layout, breaking.wrap);
+        }
+        std::vector<Measured> measured;
+        PangoLayoutIter* iter = pango_layout_get_iter(layout.layout);
+        do {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            Measured m{};
+            const int start = std::clamp(line->start_index, 0, int(piece.size()));
+            const int skipped = std::min(start, int(mark.size()));
+            m.start = std::size_t(start - skipped);
+            m.length = std::min(std::size_t(std::max(line->length - (int(mark.size()) - skipped), 0)), end - from - m.start);
+            pango_layout_iter_get_line_extents(iter, nullptr, &m.logical);
+            m.baseline = pango_layout_iter_get_baseline(iter);
+            measured.push_back(m);
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        return measured;
+    };
+    constexpr std::size_t contextLines = 2, maxContext = 1024;
+    const std::size_t guess = breaking.width < 0 ? 0
+                              : std::size_t(std::clamp(points(breaking.width) / (0.25 * safeSize(font.size)), 4.0, 4096.0));
+    while (!found.complete && found.lines.size() < wanted) {
+        const std::size_t lines = std::min(wanted - found.lines.size(), linesPerPiece) + 2;
+        std::size_t length;
+        if (breaking.width < 0) {  // lines end where the text breaks them: take enough of those
+            const std::size_t lineEnd = std::min(text.find_first_of("\n\r", found.next), text.size());
+            const std::string_view line = std::string_view(text).substr(found.next, lineEnd - found.next);
+            if (measurableInParts(line)) {
+                const std::size_t paragraph = paragraphStart(found.next);
+                const LineExtents extents = extentsInParts(
+                    context, font, line, directionMark(std::string_view(text).substr(paragraph, lineEnd - paragraph)));
+                const double top = points(found.top);
+                const std::size_t next = lineEnd + (text.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+                found.lines.push_back({found.next, std::min(next, text.size()), points(extents.width),
+                                       TextLine{std::string(line), top, points(extents.width),
+                                                points(extents.bottom - extents.top), points(found.top - extents.top) - top}});
+                found.top += extents.bottom - extents.top;
+                found.next = next;
+                if (lineEnd == text.size()) found.complete = true;
+                continue;
+            }
+            std::size_t at = found.next;
+            for (std::size_t n = 0; n < lines && at < text.size(); ++n) {
+                at = text.find_first_of("\n\r", at);
+                at = at == std::string::npos ? text.size() : at + 1;
+            }
+            length = std::min(at - found.next, longLine) + lookahead;
+        } else {
+            std::size_t perLine = guess;
+            if (!found.lines.empty()) perLine = std::max<std::size_t>(4, found.next / found.lines.size() + 1);
+            length = lines * perLine + lookahead;
+        }
+        std::size_t from = found.next;
+        for (std::size_t i = found.lines.size(), back = 0; i > 0 && (back < contextLines || found.next - from < lookahead) &&
+                                                            found.next - found.lines[i - 1].start <= maxContext;
+             --i, ++back)
+            from = found.lines[i - 1].start;
+
+        for (;; length *= 2) {
+            const std::size_t end = characterStart(text, found.next + length);
+            const bool last = end == text.size();
+            std::vector<Measured> measured = layOut(from, end);
+            auto first = std::find_if(measured.begin(), measured.end(),
+                                      [&](const Measured& m) { return from + m.start == found.next; });
+            if (first == measured.end()) {  // the lines before broke otherwise: no context then
+                from = found.next;
+                measured = layOut(from, end);
+                first = measured.begin();
+            }
+            const std::size_t r = std::size_t(first - measured.begin());
+            // Lines are kept when the next one starts far enough from the piece's end.
+            std::size_t kept = measured.size();
+            if (!last) {
+                kept = r;
+                while (kept + 1 < measured.size() && from + measured[kept + 1].start + lookahead <= end) ++kept;
+                if (kept == r) continue;
+            }
+            const std::int64_t origin = found.top - measured[r].logical.y;
+            for (std::size_t i = r; i < kept; ++i) {
+                const Measured& m = measured[i];
+                const std::size_t start = from + m.start;
+                std::string s = text.substr(start, m.length);
+                while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+                const double top = points(origin + m.logical.y);
+                const double natural = points(m.logical.width);
+                double width = natural;
+                // A line broken by wrapping does not show the blanks where it was broken.
+                const std::size_t after = start + m.length;
+                const bool wrapped = after < text.size() && text[after] != '\n' && text[after] != '\r';
+                if (wrapped) {
+                    std::string trimmed = trimTrailingBlanks(s);
+                    if (trimmed.size() != s.size()) {
+                        s = std::move(trimmed);
+                        width = lineWidth(context, font, s);
+                    }
+                }
+                const std::size_t next = i + 1 < measured.size() ? from + measured[i + 1].start : text.size();
+                found.lines.push_back({start, next, natural,
+                                       TextLine{std::move(s), top, width, points(m.logical.height),
+                                                points(origin + m.baseline) - top}});
+            }
+            if (kept == measured.size()) {
+                found.complete = true;
+            } else {
+                found.top = origin + measured[kept].logical.y;
+                found.next = from + measured[kept].start;
+            }
+            break;
+        }
+    }
+}
+
+Breaking textBreaking(double maxWidth) {
+    if (!(maxWidth < infinity)) return {-1, PANGO_WRAP_WORD_CHAR};
+    return {int(std::min(maxWidth, 1e6) * PANGO_SCALE), PANGO_WRAP_WORD_CHAR};
 }
 
 }  // namespace
 
-TextLayout layoutText(std::string_view rawText, const Font& font, std::optional<double> width,
-                      std::optional<double> height, std::optional<int> lineLimit) {
+// A text prepared for one font: the lines found at each width, and the layouts given.
+struct TextMeasurer::Prepared {
+    Font font;
+    std::string text;
+    std::map<double, Lines> lines;                                   // by the width lines break at
+    std::map<std::pair<double, std::size_t>, TextLayout> layouts;    // by that width and the lines shown
+};
+
+TextMeasurer::TextMeasurer() = default;
+TextMeasurer::~TextMeasurer() = default;
+
+TextMeasurer::Prepared& TextMeasurer::prepared(std::string_view text, const Font& font) {
+    auto& forText = texts_[std::string(text)];
+    for (auto& p : forText)
+        if (p->font == font) return *p;
+    forText.push_back(std::make_unique<Prepared>(Prepared{font, validUtf8(text), {}, {}}));
+    return *forText.back();
+}
+
+TextLayout TextMeasurer::layout(std::string_view rawText, const Font& font, std::optional<double> width,
+                                std::optional<double> height, std::optional<int> lineLimit) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
     PangoContext* context = engine.measureContext();
-    const std::string text = validUtf8(rawText);
+    Prepared& text = prepared(rawText, font);
     const bool wraps = width && std::isfinite(*width);
     const double maxWidth = wraps ? std::max(0.0, *width) : infinity;
+    Lines& found = text.lines[maxWidth];
+    const Breaking breaking = textBreaking(maxWidth);
 
-    Layout layout(context, font, text);
-    if (wraps) {
-        pango_layout_set_width(layout.layout, int(std::min(maxWidth, 1e6) * PANGO_SCALE));
-        pango_layout_set_wrap(layout.layout, PANGO_WRAP_WORD_CHAR);
-    }
-
-    struct Line {
-        std::size_t start;
-        TextLine line;
-    };
-    std::vector<Line> lines;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.layout);
-    do {
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        std::size_t start = std::size_t(std::clamp(line->start_index, 0, int(text.size())));
-        std::size_t length = std::min(std::size_t(std::max(line->length, 0)), text.size() - start);
-        std::string s = text.substr(start, length);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        double top = points(logical.y);
-        double width = points(logical.width);
-        // A line broken by wrapping does not show the blanks where it was broken.
-        const bool wrapped = start + length < text.size() && text[start + length] != '\n' && text[start + length] != '\r';
-        if (wrapped) {
-            std::string trimmed = trimTrailingBlanks(s);
-            if (trimmed.size() != s.size()) {
-                s = std::move(trimmed);
-                width = lineWidth(context, font, s);
-            }
+    constexpr std::size_t all = std::numeric_limits<std::size_t>::max() - 1;
+    std::size_t allowed = lineLimit ? std::size_t(std::max(1, *lineLimit)) : all;
+    if (height && std::isfinite(*height)) {
+        findLines(context, font, text.text, breaking, found, 1);
+        if (found.lines[0].line.height > 0) {
+            auto fit = std::size_t(std::max(1.0, std::floor((*height + 1e-6) / found.lines[0].line.height)));
+            allowed = std::min(allowed, fit);
         }
-        lines.push_back({start, TextLine{std::move(s), top, width, points(logical.height),
-                                         points(pango_layout_iter_get_baseline(iter)) - top}});
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-
-    std::size_t allowed = lines.size();
-    if (lineLimit) allowed = std::size_t(std::max(1, *lineLimit));
-    if (height && std::isfinite(*height) && !lines.empty() && lines[0].line.height > 0) {
-        auto fit = std::size_t(std::max(1.0, std::floor((*height + 1e-6) / lines[0].line.height)));
-        allowed = std::min(allowed, fit);
     }
+    findLines(context, font, text.text, breaking, found, allowed + 1);
+    allowed = std::min(allowed, found.lines.size());
+    if (auto known = text.layouts.find({maxWidth, allowed}); known != text.layouts.end()) return known->second;
 
     TextLayout result;
-    if (lines.size() > allowed) {
-        lines.resize(allowed);
-        Line& last = lines.back();
-        last.line.text = shortened(context, font, std::string_view(text).substr(last.start), maxWidth);
-        last.line.width = lineWidth(context, font, last.line.text);
-        result.truncated = true;
+    for (std::size_t i = 0; i < allowed; ++i) {
+        TextLine line = found.lines[i].line;
+        if (i + 1 == allowed && found.lines.size() > allowed) {
+            line.text = shortened(context, font, std::string_view(text.text).substr(found.lines[i].start), maxWidth);
+            line.width = lineWidth(context, font, line.text);
+            result.truncated = true;
+        }
+        result.size.width = std::max(result.size.width, line.width);
+        result.size.height = std::max(result.size.height, line.y + line.height);
+        result.lines.push_back(std::move(line));
     }
-    for (auto& l : lines) {
-        result.size.width = std::max(result.size.width, l.line.width);
-        result.size.height = std::max(result.size.height, l.line.y + l.line.height);
-        result.lines.push_back(std::move(l.line));
-    }
-    return result;
+    return text.layouts.emplace(std::pair{maxWidth, allowed}, std::move(result)).first->second;
+}
+
+TextLayout layoutText(std::string_view text, const Font& font, std::optional<double> width,
+                      std::optional<double> height, std::optional<int> lineLimit) {
+    return TextMeasurer().layout(text, font, width, height, lineLimit);
 }
 
 double widestWordWidth(std::string_view rawText, const Font& font) {
@@ -431,17 +615,10 @@ double widestWordWidth(std::string_view rawText, const Font& font) {
     while (length < rawText.size() && length > 0 && (static_cast<unsigned char>(rawText[length]) & 0xC0) == 0x80) --length;
     const std::string text = validUtf8(rawText.substr(0, length));
     // Wrapped at words only into the narrowest width, every line is one word, however wide.
-    Layout layout(engine.measureContext(), font, text);
-    pango_layout_set_width(layout.layout, 1);
-    pango_layout_set_wrap(layout.layout, PANGO_WRAP_WORD);
+    Lines found;
+    findLines(engine.measureContext(), font, text, {1, PANGO_WRAP_WORD}, found, std::numeric_limits<std::size_t>::max());
     double widest = 0;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.layout);
-    do {
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        widest = std::max(widest, points(logical.width));
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    for (const auto& line : found.lines) widest = std::max(widest, line.naturalWidth);
     return widest;
 }
 

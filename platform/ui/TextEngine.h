@@ -45,6 +45,26 @@ struct TextLayout {
 TextLayout layoutText(std::string_view text, const Font& font, std::optional<double> width,
                       std::optional<double> height, std::optional<int> lineLimit);
 
+// Answers the text proposals of one layout pass. Each text is prepared once for its font, the lines
+// of each width are found once and only as far as a proposal can show them, so a long text costs
+// about as much as its shown part, whatever its length. The answers are those of `layoutText`.
+// Lives as long as the pass; one thread at a time.
+class TextMeasurer {
+public:
+    TextMeasurer();
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+    TextLayout layout(std::string_view text, const Font& font, std::optional<double> width,
+                      std::optional<double> height, std::optional<int> lineLimit);
+
+private:
+    struct Prepared;
+    Prepared& prepared(std::string_view text, const Font& font);
+    std::unordered_map<std::string, std::vector<std::unique_ptr<Prepared>>> texts_;
+};
+
 // The width of the widest piece of `text` that line breaking keeps together (a word with its
 // punctuation): narrower than that, a line of it must break inside a word.
 double widestWordWidth(std::string_view text, const Font& font);
