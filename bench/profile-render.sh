@@ -35,7 +35,6 @@ steps=(
   "fonts opened and read (FreeType faces)|^FT_New_Face$"
   "fallback fonts sorted (pango's threads)|^FcFontSetSort$"
   "layout (text measuring included)|^ui::layout$"
-  "  of which: text layout|^ui::layoutText$"
   "drawing|^ui::render$"
   "writing the PNG|^ui::Bitmap::writePNG$"
   "leaving (exit handlers, unmapping)|^(exit|__run_exit_handlers|_dl_fini)$"
