@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "foundation/Console.h"
 #include "foundation/StringEncoding.h"
 
 namespace foundation {
@@ -370,9 +371,9 @@ std::string BinaryPlistCheck::refusal() const {
     if (!problem.empty()) return problem;
     for (const auto& entry : entries)
         if (entry.keyIsFolded)
-            return "has a key that holds a NUL or an unpaired surrogate (\"" + escapedForMessage(entry.key) +
-                   "\") and reads as \"" + escapedForMessage(entry.readsAs) + "\": deleting \"" +
-                   escapedForMessage(entry.readsAs) + "\" repairs it";
+            return "has a key that holds a NUL or an unpaired surrogate (\"" + escaped(entry.key) +
+                   "\") and reads as \"" + escaped(entry.readsAs) + "\": deleting \"" +
+                   escaped(entry.readsAs) + "\" repairs it";
     return {};
 }
 
@@ -408,31 +409,6 @@ bool readBinaryPlistText(const BinaryPlistBytes& bytes, const BinaryPlistText& t
     converted.clear();
     utf16.finish(&converted);
     return converted.empty() || piece(converted);
-}
-
-std::string escapedForMessage(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (length > 1 && (i + length > text.size() || !isWellFormedUTF8(text.substr(i, length)))) length = 0;
-        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F || c == '\\' || c == '"'))) {
-            if (c == '\\' || c == '"') {
-                out += '\\';
-                out += static_cast<char>(c);
-            } else {
-                out += "\\x";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            }
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
-    }
-    return out;
 }
 
 }  // namespace foundation

@@ -86,7 +86,4 @@ BinaryPlistCheck checkBinaryPlist(std::string_view bytes, bool examineValueTexts
 bool readBinaryPlistText(const BinaryPlistBytes& bytes, const BinaryPlistText& text,
                          const std::function<bool(std::string_view)>& piece);
 
-// The text with control characters and bytes that are not UTF-8 written as \xNN, for messages.
-std::string escapedForMessage(std::string_view text);
-
 }  // namespace foundation

@@ -19,6 +19,7 @@
 
 #include "foundation/AppGroup.h"
 #include "foundation/BinaryPlistCheck.h"
+#include "foundation/Console.h"
 #include "foundation/StringEncoding.h"
 
 namespace foundation {
@@ -422,7 +423,7 @@ bool UserDefaults::update(std::string_view key, const std::optional<std::string_
         for (const auto& entry : file.check.entries) {
             if (entry.changesOnRewrite && readKey(entry) != keyText)
                 return failAndTidy(path_.string() + " holds texts that would change if it were rewritten, under the key \"" +
-                                   escapedForMessage(entry.key) + "\" (deleting \"" + escapedForMessage(readKey(entry)) +
+                                   escaped(entry.key) + "\" (deleting \"" + escaped(readKey(entry)) +
                                    "\" repairs it)");
         }
     } else {
