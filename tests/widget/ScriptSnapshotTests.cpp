@@ -1,39 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "../TemporaryFolder.h"
-#include "PinnedDay.h"
 #include "Records.h"
-#include "foundation/AppGroup.h"
-#include "ui/SnapshotTesting.h"
-#include "widget/MediumWidgetView.h"
-#include "widget/SmallWidgetView.h"
+#include "SnapshotFixture.h"
 
 namespace corvalo {
 namespace {
 
 // Records written in other scripts, a few scripts each, drawn in both layouts and schemes: every
 // letter drawn by a font that has it, names and titles in their weights, rows as tall as Latin ones.
-class ScriptSnapshots : public ::testing::Test {
-protected:
-    void verify(const WidgetData& data) {
-        for (auto family : {ui::WidgetFamily::systemSmall, ui::WidgetFamily::systemMedium}) {
-            for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-                ui::SnapshotOptions options;
-                options.environment.widgetFamily = family;
-                options.environment.colorScheme = scheme;
-                options.environment.language = "en";
-                const bool small = family == ui::WidgetFamily::systemSmall;
-                options.size = small ? ui::Size{158, 158} : ui::Size{338, 158};
-                ui::View view = small ? ui::View(SmallWidgetView{data}) : ui::View(MediumWidgetView{data});
-                EXPECT_TRUE(ui::matchesSnapshot(view, options));
-            }
-        }
-    }
-
-    TemporaryFolder folder;
-    foundation::AppGroupContainersOverride containers{folder.path};
-    testing::PinnedDay day;
-};
+class ScriptSnapshots : public testing::WidgetSnapshotTest {};
 
 using testing::event;
 using testing::pet;

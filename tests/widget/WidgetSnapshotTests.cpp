@@ -1,38 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "../TemporaryFolder.h"
-#include "PinnedDay.h"
 #include "Records.h"
-#include "foundation/AppGroup.h"
-#include "ui/SnapshotTesting.h"
-#include "widget/MediumWidgetView.h"
-#include "widget/SmallWidgetView.h"
+#include "SnapshotFixture.h"
 
 namespace corvalo {
 namespace {
 
 // Both layouts in both schemes, at the phone's scale, on a pinned date and with no photo in the store.
-class WidgetSnapshots : public ::testing::Test {
-protected:
-    void verify(const WidgetData& data) {
-        for (auto family : {ui::WidgetFamily::systemSmall, ui::WidgetFamily::systemMedium}) {
-            for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-                ui::SnapshotOptions options;
-                options.environment.widgetFamily = family;
-                options.environment.colorScheme = scheme;
-                options.environment.language = "en";
-                const bool small = family == ui::WidgetFamily::systemSmall;
-                options.size = small ? ui::Size{158, 158} : ui::Size{338, 158};
-                ui::View view = small ? ui::View(SmallWidgetView{data}) : ui::View(MediumWidgetView{data});
-                EXPECT_TRUE(ui::matchesSnapshot(view, options));
-            }
-        }
-    }
-
-    TemporaryFolder folder;
-    foundation::AppGroupContainersOverride containers{folder.path};
-    testing::PinnedDay day;
-};
+class WidgetSnapshots : public testing::WidgetSnapshotTest {};
 
 TEST_F(WidgetSnapshots, defaultRecord) { verify(defaultWidgetData()); }
 
