@@ -107,7 +107,7 @@ const std::vector<Command>& commands() {
         {"gallery", "every family, scheme and request drawn into a folder with an index: --out DIR [--scale N]\n"
                     "               [--language L]",
          galleryCommand},
-        {"tap", "the URL a tap on the widget opens; with --app PATH, that program run with --open-url URL\n"
+        {"tap", "the URL a tap on the widget opens; with --app PATH, that program run with --launch-url URL (a cold start)\n"
                 "               [--family small|medium] [--scheme light|dark] [--request R] [--language L]",
          tapCommand},
     };
