@@ -13,7 +13,7 @@ BUDGET_MS=1000    # wall time of the whole process
 
 CASES=(picture emoji png-10000 png-4000 jpeg-12mp jpeg-48mp webp-12mp avif-small avif-12mp long-name long-title)
 declare -A CASE_LABEL=(
-  [picture]="no photo, the pet type's SVG picture (DOG), medium"
+  [picture]="no photo, the pet type's picture (DOG, compiled from SVG), medium"
   [emoji]="no photo, no picture: the emoji disc, medium"
   [png-10000]="PNG photo 10000×10000, smooth"
   [png-4000]="PNG photo 4000×3000 with photo-like detail"
