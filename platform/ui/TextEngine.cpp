@@ -61,6 +61,10 @@ public:
 
     std::mutex mutex;
 
+    // Texts are measured and drawn in this one context. Its fonts are unhinted, so cairo draws
+    // their outlines through the drawing's own transformation at any scale, and every font a text
+    // needs is looked up once for both (pango matches and sorts the fonts of each new size on
+    // threads of its own, which costs more than the text's layout).
     PangoContext* measureContext() { return measure_; }
 
     // The height of a line of the system font (its ascent and descent) at the description's size
@@ -78,13 +82,6 @@ public:
         }
         lineHeights_.emplace(key, height);
         return height;
-    }
-
-    // A context for drawing on `cr`: the same settings, the transformation of `cr`.
-    PangoContext* drawingContext(cairo_t* cr) {
-        PangoContext* context = makeContext();
-        pango_cairo_update_context(cr, context);
-        return context;
     }
 
 private:
@@ -625,14 +622,10 @@ double widestWordWidth(std::string_view rawText, const Font& font) {
 void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point origin) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
-    PangoContext* context = engine.drawingContext(cr);
-    {
-        Layout layout(context, font, line.text);
-        double baseline = points(pango_layout_get_baseline(layout.layout));
-        cairo_move_to(cr, origin.x, origin.y + line.y + line.baseline - baseline);
-        pango_cairo_show_layout(cr, layout.layout);
-    }
-    g_object_unref(context);
+    Layout layout(engine.measureContext(), font, line.text);
+    double baseline = points(pango_layout_get_baseline(layout.layout));
+    cairo_move_to(cr, origin.x, origin.y + line.y + line.baseline - baseline);
+    pango_cairo_show_layout(cr, layout.layout);
 }
 
 Size symbolSize(const Font& font) {
@@ -643,7 +636,7 @@ Size symbolSize(const Font& font) {
 void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font, Rect box) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
-    PangoContext* context = engine.drawingContext(cr);
+    PangoContext* context = engine.measureContext();
     double side = std::min(box.width, box.height);
     if (codepoint) {
         char utf8[8] = {};
@@ -676,7 +669,6 @@ void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font
         cairo_move_to(cr, box.midX() - points(ink.x + ink.width / 2), box.midY() - points(ink.y + ink.height / 2));
         pango_cairo_show_layout(cr, layout.layout);
     }
-    g_object_unref(context);
 }
 
 TextFonts textFonts(std::string_view rawText, const Font& font) {
