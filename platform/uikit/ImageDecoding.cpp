@@ -202,12 +202,9 @@ cairo_surface_t* newSurface(Extent extent) {
 class Reducer {
 public:
     Reducer(Extent source, Extent target) : source_(source), target_(target) {
-        column_.resize(static_cast<std::size_t>(source.width));
         columnWidth_.assign(static_cast<std::size_t>(target.width), 0);
-        for (int x = 0; x < source.width; ++x) {
-            column_[x] = static_cast<std::uint32_t>(std::uint64_t(x) * target.width / source.width);
-            ++columnWidth_[column_[x]];
-        }
+        for (int x = 0; x < source.width; ++x)
+            ++columnWidth_[static_cast<std::size_t>(std::uint64_t(x) * target.width / source.width)];
         sums_.assign(static_cast<std::size_t>(target.width) * 4, 0);
         surface_ = newSurface(target);
     }
@@ -221,16 +218,21 @@ public:
 
     void addRow(const std::uint8_t* rgba) {
         if (row_ >= source_.height) return;
-        std::uint64_t* sums = sums_.data();
-        for (int x = 0; x < source_.width; ++x, rgba += 4) {
-            std::uint64_t* s = sums + std::size_t{column_[x]} * 4;
-            const std::uint32_t a = rgba[3];
-            if (a == 255) {
-                s[0] += rgba[0], s[1] += rgba[1], s[2] += rgba[2], s[3] += 255;
-            } else if (a != 0) {
-                s[0] += (rgba[0] * a + 127) / 255, s[1] += (rgba[1] * a + 127) / 255,
-                    s[2] += (rgba[2] * a + 127) / 255, s[3] += a;
+        std::uint64_t* s = sums_.data();
+        // The source columns of an output column are adjacent: each run is summed in registers.
+        for (const std::uint32_t width : columnWidth_) {
+            std::uint64_t r = 0, g = 0, b = 0, alpha = 0;
+            for (std::uint32_t i = 0; i < width; ++i, rgba += 4) {
+                const std::uint32_t a = rgba[3];
+                if (a == 255) {
+                    r += rgba[0], g += rgba[1], b += rgba[2], alpha += 255;
+                } else if (a != 0) {
+                    r += (rgba[0] * a + 127) / 255, g += (rgba[1] * a + 127) / 255, b += (rgba[2] * a + 127) / 255;
+                    alpha += a;
+                }
             }
+            s[0] += r, s[1] += g, s[2] += b, s[3] += alpha;
+            s += 4;
         }
         ++bandRows_;
         const int band = targetRow(row_);
@@ -262,7 +264,6 @@ private:
     }
 
     Extent source_, target_;
-    std::vector<std::uint32_t> column_;       // the output column of each source column
     std::vector<std::uint32_t> columnWidth_;  // how many source columns each output column takes
     std::vector<std::uint64_t> sums_;         // premultiplied R, G, B, A of the current band
     int row_ = 0;
@@ -337,6 +338,9 @@ cairo_surface_t* decodePng(Bytes bytes, const Header& header, Request request) {
     if (info) {
         png_set_read_fn(png, &source, pngRead);
         png_set_user_limits(png, maximumSide, maximumSide);
+        // Every chunk's CRC is still checked; the zlib stream's own checksum over the inflated
+        // rows (a tenth of a large image's decoding time) adds nothing to that.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     }
     if (info && pngPrepare(png, info, layout) && png_get_image_width(png, info) == header.width &&
         png_get_image_height(png, info) == header.height) {
