@@ -38,7 +38,7 @@ std::optional<uikit::Image> storedPhoto(double size, double scale) {
         bytes = text.decoder.finish();
     }
     if (!bytes) return std::nullopt;
-    return uikit::Image::fromData(*bytes, {size, size}, scale);
+    return uikit::Image::fromData(std::move(*bytes), {size, size}, scale);
 }
 
 ui::View circular(const uikit::Image& image, double size) {

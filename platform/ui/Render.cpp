@@ -207,7 +207,7 @@ void draw(const LayoutNode& n, cairo_t* cr) {
         n.kind);
 }
 
-Rendering renderAt(const View& view, const Environment& environment, Size size) {
+Rendering drawOnce(const View& view, const Environment& environment, Size size) {
     double scale = environment.displayScale > 0 && std::isfinite(environment.displayScale) ? environment.displayScale : 1;
     LayoutNode laidOut = layout(resolve(view, environment), size);
     auto pixels = [&](double points) {
@@ -224,6 +224,24 @@ Rendering renderAt(const View& view, const Environment& environment, Size size) 
     cairo_surface_flush(image.surface());
     auto url = widgetURL(laidOut);
     return Rendering{std::move(laidOut), std::move(image), std::move(url)};
+}
+
+bool anImageFailed(const LayoutNode& node) {
+    if (const auto* bitmap = std::get_if<resolved::Bitmap>(&node.kind); bitmap && bitmap->image.decodingFailed()) return true;
+    return std::any_of(node.children.begin(), node.children.end(), anImageFailed);
+}
+
+// Photos are decoded alongside the layout and the drawing of the rest, each as soon as the view
+// that shows it has read it. One that turns out not to be an image after all is found only after
+// its view chose it over what it shows without a photo: then the whole drawing is made again with
+// every photo decoded in place, so that each view chooses as it always does.
+Rendering renderAt(const View& view, const Environment& environment, Size size) {
+    {
+        uikit::ConcurrentDecoding concurrently;
+        Rendering rendering = drawOnce(view, environment, size);
+        if (!anImageFailed(rendering.layout)) return rendering;
+    }
+    return drawOnce(view, environment, size);
 }
 
 }  // namespace

@@ -7,8 +7,18 @@
 
 namespace uikit {
 
+cairo_surface_t* PendingRaster::surface() const {
+    if (!decoding.valid()) return nullptr;
+    cairo_surface_t* decoded = decoding.get();
+    if (!decoded || cairo_image_surface_get_width(decoded) != width || cairo_image_surface_get_height(decoded) != height)
+        return nullptr;
+    return decoded;
+}
+
 Image::Impl::~Impl() {
     if (auto* raster = std::get_if<Raster>(&content); raster && raster->surface) cairo_surface_destroy(raster->surface);
+    if (auto* pending = std::get_if<Pending>(&content); pending && pending->decoding.valid())
+        if (cairo_surface_t* decoded = pending->decoding.get()) cairo_surface_destroy(decoded);
     if (auto* picture = std::get_if<Picture>(&content))
         for (cairo_surface_t* surface : picture->loaded)
             if (surface) cairo_surface_destroy(surface);
@@ -25,6 +35,8 @@ Image Image::fromSurface(cairo_surface_t* surface, double scale) {
 ImageSize Image::size() const {
     if (!impl_) return {};
     if (const auto* picture = std::get_if<Impl::Picture>(&impl_->content)) return {picture->width, picture->height};
+    if (const auto* pending = std::get_if<Impl::Pending>(&impl_->content))
+        return {pending->width / pending->scale, pending->height / pending->scale};
     const auto& raster = std::get<Impl::Raster>(impl_->content);
     if (!raster.surface) return {};
     return {cairo_image_surface_get_width(raster.surface) / raster.scale,
@@ -79,8 +91,17 @@ void Image::draw(cairo_t* cr, double x, double y, double width, double height) c
             drawSurface(cr, bitmap, x, y, width, height);
         return;
     }
+    if (const auto* pending = std::get_if<Impl::Pending>(&impl_->content)) {
+        if (cairo_surface_t* surface = pending->surface()) drawSurface(cr, surface, x, y, width, height);
+        return;
+    }
     const auto& raster = std::get<Impl::Raster>(impl_->content);
     if (raster.surface) drawSurface(cr, raster.surface, x, y, width, height);
+}
+
+bool Image::decodingFailed() const {
+    const auto* pending = impl_ ? std::get_if<Impl::Pending>(&impl_->content) : nullptr;
+    return pending && !pending->surface();
 }
 
 // fromData lives in ImageDecoding.cpp; named and setCatalogueDirectory in AssetCatalogue.cpp.

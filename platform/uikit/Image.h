@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "uikit/Geometry.h"
 
@@ -15,6 +16,17 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace uikit {
 
 using ImageSize = Size;
+
+// While one of these lives on a thread, Image::fromData with the bytes handed over may decode
+// on a thread of its own (see there). Whoever holds one checks decodingFailed() on the images it
+// drew, and makes them again without it when one failed.
+class ConcurrentDecoding {
+public:
+    ConcurrentDecoding();
+    ~ConcurrentDecoding();
+    ConcurrentDecoding(const ConcurrentDecoding&) = delete;
+    ConcurrentDecoding& operator=(const ConcurrentDecoding&) = delete;
+};
 
 class Image {
 public:
@@ -26,6 +38,15 @@ public:
     // Nothing when the bytes are not an image that can be decoded.
     static std::optional<Image> fromData(std::span<const std::uint8_t> bytes, ImageSize pointSize,
                                          double scale);
+    // The same with the bytes handed over: while a ConcurrentDecoding lives on this thread, a
+    // photo decoded row by row (a JPEG that is not progressive, a PNG that is not interlaced) of
+    // at most 3 MiB is decoded on a thread of its own and this returns at once, with the image's
+    // size read from the header; drawing the image waits for its pixels.
+    static std::optional<Image> fromData(std::vector<std::uint8_t>&& bytes, ImageSize pointSize, double scale);
+
+    // Whether this image was decoded on a thread of its own and turned out not to be an image
+    // after all (it then draws nothing). Waits for the decoding.
+    bool decodingFailed() const;
 
     // The image of that name in the asset catalogue (see setCatalogueDirectory), or nothing.
     static std::optional<Image> named(std::string_view name);

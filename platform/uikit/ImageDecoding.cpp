@@ -21,6 +21,8 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -405,7 +407,9 @@ struct JpegPlan {
     int orientation = 1;
 };
 
-bool jpegStart(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
+// Reads the markers up to the first scan and sets the decoding's scale and colours; libjpeg
+// decodes nothing yet.
+bool jpegPrepare(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
     if (setjmp(reinterpret_cast<JpegErrors*>(info.err)->jump)) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -426,8 +430,22 @@ bool jpegStart(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
     info.out_color_space = plan.cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     // Whole-image buffers (a progressive image's coefficients) past the budget fail the decode.
     info.mem->max_memory_to_use = static_cast<long>(wholeFrameBudget);
+    jpeg_calc_output_dimensions(&info);
+    return true;
+}
+
+bool jpegStart(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
+    if (!jpegPrepare(info, bytes, plan)) return false;
+    if (setjmp(reinterpret_cast<JpegErrors*>(info.err)->jump)) return false;
     jpeg_start_decompress(&info);
     return info.output_components == 4;
+}
+
+// The size the rows are reduced to: the covering size, at most libjpeg's scaled output.
+Extent jpegReducedSize(const jpeg_decompress_struct& info, const JpegPlan& plan) {
+    const Extent target = coverSize(plan.width, plan.height, plan.request);
+    return {std::min(target.width, static_cast<int>(info.output_width)),
+            std::min(target.height, static_cast<int>(info.output_height))};
 }
 
 bool jpegReadRows(jpeg_decompress_struct& info, std::uint8_t* row, bool cmyk, bool adobe, Reducer& reducer) {
@@ -492,8 +510,7 @@ cairo_surface_t* decodeJpeg(Bytes bytes, const Header& header, Request request) 
     cairo_surface_t* surface = nullptr;
     if (jpegStart(info, bytes, plan)) {
         const Extent output{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
-        Extent target = coverSize(header.width, header.height, request);
-        target = {std::min(target.width, output.width), std::min(target.height, output.height)};
+        const Extent target = jpegReducedSize(info, plan);
         std::vector<std::uint8_t> row(std::size_t(output.width) * 4);
         Reducer reducer(output, target);
         if (reducer.ready() && jpegReadRows(info, row.data(), plan.cmyk, plan.adobe, reducer)) surface = reducer.take();
@@ -583,7 +600,45 @@ cairo_surface_t* decodeAvif(Bytes bytes, const Header& header, Request request) 
     return surface;
 }
 
+// The size decodeSurface will give, for the photos whose decoding runs row by row (a PNG that is
+// not interlaced, a JPEG that is not progressive), read from the header alone; nothing for the
+// others and for what is no image at all.
+std::optional<Extent> rowByRowExtent(Bytes bytes, Request request) {
+    const auto header = readHeader(bytes);
+    if (!header || !withinLimits(header->width, header->height)) return std::nullopt;
+    if (header->format == Format::png) {
+        constexpr std::size_t interlaceMethod = 28;  // the IHDR's last byte
+        if (bytes.size() <= interlaceMethod || bytes[interlaceMethod] != 0 || !pngIsComplete(bytes)) return std::nullopt;
+        return coverSize(header->width, header->height, request);
+    }
+    if (header->format != Format::jpeg) return std::nullopt;
+    JpegErrors errors{};
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.output_message = jpegQuiet;
+    JpegPlan plan{request, header->width, header->height};
+    std::optional<Extent> extent;
+    if (jpegPrepare(info, bytes, plan) && !info.progressive_mode) {
+        const Extent reduced = jpegReducedSize(info, plan);
+        extent = plan.orientation >= 5 ? Extent{reduced.height, reduced.width} : reduced;
+    }
+    jpeg_destroy_decompress(&info);
+    return extent;
+}
+
+// Bytes of a photo decoded alongside the drawing, at most: they are held until it is decoded
+// while the rest of the drawing grows, and both must stay within the drawing's 30 MiB (a medium
+// drawing peaks at 28 MiB with a 12-megapixel photo of 2.9 MB decoded alongside, at 29 MiB with
+// one of 3.8 MB). A larger photo is decoded in place, before the rest.
+constexpr std::size_t concurrentBytesLimit = 3 * 1024 * 1024;
+
+thread_local int concurrentDecodings = 0;
+
 }  // namespace
+
+ConcurrentDecoding::ConcurrentDecoding() { ++concurrentDecodings; }
+ConcurrentDecoding::~ConcurrentDecoding() { --concurrentDecodings; }
 
 cairo_surface_t* decodeSurface(std::span<const std::uint8_t> bytes, double pixelWidth, double pixelHeight) {
     if (bytes.empty()) return nullptr;
@@ -609,6 +664,35 @@ std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, ImageS
     Image image = fromSurface(surface, scale);
     cairo_surface_destroy(surface);
     return image;
+}
+
+std::optional<Image> Image::fromData(std::vector<std::uint8_t>&& bytes, ImageSize pointSize, double scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
+    const double width = pointSize.width * scale, height = pointSize.height * scale;
+    Request request;
+    if (std::isfinite(width) && std::isfinite(height)) request = {width, height};
+    if (concurrentDecodings > 0 && bytes.size() <= concurrentBytesLimit)
+        if (const auto extent = rowByRowExtent(bytes, request)) {
+            auto impl = std::make_shared<Impl>(std::in_place_type<Impl::Pending>);
+            auto& pending = std::get<Impl::Pending>(impl->content);
+            pending.width = extent->width;
+            pending.height = extent->height;
+            pending.scale = scale;
+            const auto photo = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+            try {
+                pending.decoding = std::async(std::launch::async, [photo, width, height]() -> cairo_surface_t* {
+                                       try {
+                                           return decodeSurface(*photo, width, height);
+                                       } catch (...) {
+                                           return nullptr;  // drawn again with the photo decoded in place
+                                       }
+                                   }).share();
+                return Impl::make(std::move(impl));
+            } catch (const std::system_error&) {
+                return fromData(std::span<const std::uint8_t>(*photo), pointSize, scale);  // no thread to be had
+            }
+        }
+    return fromData(std::span<const std::uint8_t>(bytes), pointSize, scale);
 }
 
 }  // namespace uikit

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <span>
 #include <variant>
@@ -32,11 +33,24 @@ struct CataloguePicture {
     mutable std::array<bool, scales> tried{};
 };
 
+// A photo being decoded on a thread of its own (see ConcurrentDecoding). Its size in pixels was
+// read from its header; `surface()` waits for the pixels and gives them only when they are that
+// size.
+struct PendingRaster {
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
+    std::shared_future<cairo_surface_t*> decoding;
+
+    cairo_surface_t* surface() const;
+};
+
 struct Image::Impl {
     using Raster = RasterImage;
     using Picture = CataloguePicture;
+    using Pending = PendingRaster;
 
-    std::variant<Raster, Picture> content;
+    std::variant<Raster, Picture, Pending> content;
 
     template <class Kind>
     explicit Impl(std::in_place_type_t<Kind> kind) : content(kind) {}

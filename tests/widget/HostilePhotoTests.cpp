@@ -1,6 +1,6 @@
 // Photos a broken or hostile writer leaves in the store: the avatar draws the picture of the pet
-// type in their place (or, for a JPEG cut short, what of it arrived), never crashes, and never
-// writes to the store.
+// type in their place, exactly as without a photo (or, for a JPEG cut short, what of it
+// arrived), never crashes, and never writes to the store.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
@@ -65,17 +65,24 @@ protected:
     foundation::AppGroupContainersOverride containers{folder.path};
     foundation::UserDefaults store = *foundation::UserDefaults::suite(widgetAppGroup);
 
-    // Whether the avatar at 56 points drew the photo: green near the top of its circle (the part
-    // of a cut JPEG that arrived); the store's file is the same afterwards.
-    bool drawsThePhoto(const Bytes& photo) {
-        EXPECT_TRUE(store.setString(petPhotoKey, foundation::base64Encode(photo))) << store.lastError();
+    // The avatar at 56 points with `photo` in the store (none: without one); the store's file is
+    // the same afterwards.
+    std::vector<std::uint32_t> drawn(const std::optional<Bytes>& photo) {
+        EXPECT_TRUE(photo ? store.setString(petPhotoKey, foundation::base64Encode(*photo)) : store.removeObject(petPhotoKey))
+            << store.lastError();
         const auto before = FileState::of(store.path());
         auto environment = testing::environment();
         environment.displayScale = 1;
         const auto image = ui::renderView(PetAvatarView{.petType = "dog", .size = 56}, environment, {56, 56}).image;
         EXPECT_EQ(FileState::of(store.path()), before);
-        return isGreen(image.pixel(28, 8));
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+        return pixels;
     }
+    // Whether the avatar drew the photo: green near the top of its circle (the part of a cut JPEG
+    // that arrived).
+    bool drawsThePhoto(const Bytes& photo) { return isGreen(drawn(photo).at(8 * 56 + 28)); }
 };
 
 TEST_F(HostilePhoto, PhotosThatCannotBeDecodedGiveThePicture) {
@@ -95,6 +102,14 @@ TEST_F(HostilePhoto, PhotosThatCannotBeDecodedGiveThePicture) {
     putBigEndian(forgedJPEG, frame + 5, 60000, 2);
     putBigEndian(forgedJPEG, frame + 7, 60000, 2);
 
+    // Headers that read over data that does not: found only after the avatar chose the photo.
+    Bytes noQuantTables = jpeg;
+    for (auto at = find(noQuantTables, {0xFF, 0xDB}); at < noQuantTables.size(); at = find(noQuantTables, {0xFF, 0xDB}))
+        noQuantTables.erase(noQuantTables.begin() + static_cast<std::ptrdiff_t>(at),
+                            noQuantTables.begin() + static_cast<std::ptrdiff_t>(at + 2 + ((noQuantTables[at + 2] << 8) | noQuantTables[at + 3])));
+    Bytes damagedPNG = png;
+    damagedPNG.at(find(damagedPNG, {'I', 'D', 'A', 'T'}) + 4) ^= 0xFF;  // its CRC no longer matches
+
     Bytes noise(1 << 20);
     std::mt19937 random(11);
     std::generate(noise.begin(), noise.end(), [&] { return static_cast<std::uint8_t>(random()); });
@@ -111,8 +126,11 @@ TEST_F(HostilePhoto, PhotosThatCannotBeDecodedGiveThePicture) {
         {"random bytes after a JPEG's first marker", noiseAfterJPEGStart},
         {"a PNG cut short", Bytes(png.begin(), png.end() - 12)},
         {"a JPEG cut before its frame header", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(frame))},
+        {"a JPEG without quantization tables", noQuantTables},
+        {"a PNG with damaged image data", damagedPNG},
     };
-    for (const auto& c : cases) EXPECT_FALSE(drawsThePhoto(c.bytes)) << c.name;
+    const auto picture = drawn(std::nullopt);
+    for (const auto& c : cases) EXPECT_EQ(drawn(c.bytes), picture) << c.name;
 }
 
 // As the platform shows it: the rows that arrived, the rest grey.

@@ -290,21 +290,75 @@ TEST(ImageFromData, DecodesOnlyHuffmanCodedJpegs) {
     }
 }
 
-TEST(ImageFromData, AppliesTheEmbeddedOrientation) {
-    // An Exif segment saying "rotate 90 degrees clockwise to display", put after SOI.
+// A JPEG with an Exif segment saying "rotate 90 degrees clockwise to display", put after SOI.
+Bytes turnedJpeg(const Pixels& pixels) {
     const Bytes exif = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
                         'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,  // TIFF header, first IFD at 8
                         0x01, 0x00,                                    // one entry
                         0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
                         0x00, 0x00, 0x00, 0x00};  // no next IFD
-    auto jpeg = fixtures::jpeg(fixtures::redBlue(400, 200));
+    auto jpeg = fixtures::jpeg(pixels);
     jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
-    const auto image = decode(jpeg);
+    return jpeg;
+}
+
+TEST(ImageFromData, AppliesTheEmbeddedOrientation) {
+    const auto image = decode(turnedJpeg(fixtures::redBlue(400, 200)));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (uikit::ImageSize{40, 80}));
     const auto raster = fixtures::rasterize(*image, 2);
     EXPECT_GT(channels(raster.at(40, 20)).r, 230);   // the red left half is now on top
     EXPECT_GT(channels(raster.at(40, 140)).b, 230);
+}
+
+// Handed over while a ConcurrentDecoding lives, a photo decoded row by row is decoded on a thread
+// of its own: its size is known at once, and its pixels are those of a decoding in place. The
+// others are decoded in place.
+TEST(ImageFromData, DecodedAlongsideTheCallerAsInPlace) {
+    const auto pixels = fixtures::redBlue(400, 200);
+    const Encoded cases[] = {
+        {"png", fixtures::png(pixels)},
+        {"jpeg", fixtures::jpeg(pixels)},
+        {"jpeg turned by its orientation", turnedJpeg(pixels)},
+        {"interlaced png", fixtures::pngInterlaced(pixels)},
+        {"webp", fixtures::webpLossy(pixels)},
+    };
+    uikit::ConcurrentDecoding concurrently;
+    for (const auto& c : cases) {
+        const auto inPlace = decode(c.bytes);
+        auto alongside = uikit::Image::fromData(Bytes(c.bytes), {40, 40}, 2);
+        ASSERT_TRUE(inPlace && alongside) << c.name;
+        EXPECT_EQ(alongside->size(), inPlace->size()) << c.name;
+        EXPECT_FALSE(alongside->decodingFailed()) << c.name;
+        EXPECT_EQ(fixtures::rasterize(*alongside, 2).argb, fixtures::rasterize(*inPlace, 2).argb) << c.name;
+    }
+}
+
+// Files whose header reads but whose data does not: decoded in place they are no image; decoded
+// alongside, the image is there at once and reports its failure, drawing nothing.
+TEST(ImageFromData, AFailureAfterTheHeaderIsReportedByTheImageDecodedAlongside) {
+    const auto pixels = fixtures::redBlue(64, 64);
+    Bytes noQuantTables = fixtures::jpeg(pixels);
+    for (std::size_t at = find(noQuantTables, "\xFF\xDB"); at != std::string::npos; at = find(noQuantTables, "\xFF\xDB")) {
+        const std::size_t length = (std::size_t{noQuantTables[at + 2]} << 8) | noQuantTables[at + 3];
+        noQuantTables.erase(noQuantTables.begin() + at, noQuantTables.begin() + at + 2 + length);
+    }
+    Bytes damagedRows = fixtures::png(pixels);
+    const std::size_t data = find(damagedRows, "IDAT");
+    ASSERT_NE(data, std::string::npos);
+    damagedRows[data + 12] ^= 0xFF;  // the chunk's CRC no longer matches
+
+    const Encoded cases[] = {{"a JPEG without quantization tables", noQuantTables},
+                             {"a PNG with damaged image data", damagedRows}};
+    uikit::ConcurrentDecoding concurrently;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(decode(c.bytes)) << c.name;
+        auto alongside = uikit::Image::fromData(Bytes(c.bytes), {40, 40}, 2);
+        ASSERT_TRUE(alongside) << c.name;
+        EXPECT_TRUE(alongside->decodingFailed()) << c.name;
+        const auto raster = fixtures::rasterize(*alongside, 2);
+        EXPECT_TRUE(std::all_of(raster.argb.begin(), raster.argb.end(), [](std::uint32_t p) { return p == 0; })) << c.name;
+    }
 }
 
 }  // namespace
