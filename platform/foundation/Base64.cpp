@@ -1,10 +1,8 @@
 #include "foundation/Base64.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace foundation {
 namespace {
@@ -23,19 +21,7 @@ constexpr auto sextets = decodingTable();
 }  // namespace
 
 void Base64Decoder::reserve(std::size_t textLength) {
-    const std::size_t size = written_ + textLength / 4 * 3;
-    if (bytes_.size() >= size) return;
-    bytes_.reserve(size);
-#ifdef MADV_POPULATE_WRITE
-    // Every byte is about to be written: the pages of a large buffer are mapped in one call rather
-    // than one fault at a time (a photo's bytes run to megabytes). Where the system cannot, the
-    // faults map them as usual.
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + page - 1) & ~(page - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + size) & ~(page - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
-    bytes_.resize(size);
+    if (bytes_.size() < written_ + textLength / 4 * 3) bytes_.resize(written_ + textLength / 4 * 3);
 }
 
 // One group of four characters: "xxxx" carries three bytes, "xxx=" two and "xx==" one, and a
@@ -95,6 +81,12 @@ bool Base64Decoder::append(std::string_view piece) {
     }
     while (in < end) carry_[carried_++] = *in++;
     return true;
+}
+
+std::vector<std::uint8_t> Base64Decoder::takeDecoded() {
+    bytes_.resize(written_);
+    written_ = 0;
+    return std::exchange(bytes_, {});
 }
 
 std::optional<std::vector<std::uint8_t>> Base64Decoder::finish() {

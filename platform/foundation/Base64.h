@@ -23,6 +23,8 @@ public:
     bool append(std::string_view piece);
     // The bytes; nothing when the text breaks a rule.
     std::optional<std::vector<std::uint8_t>> finish();
+    // The bytes decoded since the last call, handed over (the text can still break a rule later).
+    std::vector<std::uint8_t> takeDecoded();
 
 private:
     bool decodeGroup(const unsigned char* group);

@@ -2,11 +2,11 @@
 // An image as the views draw it: either decoded pixels or a vector picture. Images are
 // immutable and cheap to copy (the pixels are shared).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "uikit/Geometry.h"
 
@@ -17,8 +17,8 @@ namespace uikit {
 
 using ImageSize = Size;
 
-// While one of these lives on a thread, Image::fromData with the bytes handed over may decode
-// on a thread of its own (see there). Whoever holds one checks decodingFailed() on the images it
+// While one of these lives on a thread, Image::fromData with a byte source may read and decode
+// on threads of its own (see there). Whoever holds one checks decodingFailed() on the images it
 // drew, and makes them again without it when one failed.
 class ConcurrentDecoding {
 public:
@@ -38,14 +38,19 @@ public:
     // Nothing when the bytes are not an image that can be decoded.
     static std::optional<Image> fromData(std::span<const std::uint8_t> bytes, ImageSize pointSize,
                                          double scale);
-    // The same with the bytes handed over: while a ConcurrentDecoding lives on this thread, a
-    // photo decoded row by row (a JPEG that is not progressive, a PNG that is not interlaced) of
-    // at most 3 MiB is decoded on a thread of its own and this returns at once, with the image's
-    // size read from the header; drawing the image waits for its pixels.
-    static std::optional<Image> fromData(std::vector<std::uint8_t>&& bytes, ImageSize pointSize, double scale);
+    // The bytes `read` hands to its sink piece by piece, from the first (true when it handed them
+    // all), of which `leading` are the first and `length` about how many there are. While a
+    // ConcurrentDecoding lives on this thread, a photo decoded row by row (a JPEG that is not
+    // progressive, a PNG that is not interlaced) whose size its leading bytes tell is read and
+    // decoded on threads of its own, a few pieces at a time, and this returns at once with that
+    // size; drawing the image waits for its pixels. Otherwise `read` runs here, before decoding.
+    using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+    using ByteSource = std::function<bool(const ByteSink&)>;
+    static std::optional<Image> fromData(std::span<const std::uint8_t> leading, std::uint64_t length,
+                                         const ByteSource& read, ImageSize pointSize, double scale);
 
-    // Whether this image was decoded on a thread of its own and turned out not to be an image
-    // after all (it then draws nothing). Waits for the decoding.
+    // Whether this image was read and decoded on threads of its own and turned out not to be an
+    // image after all (it then draws nothing). Waits for the decoding.
     bool decodingFailed() const;
 
     // The image of that name in the asset catalogue (see setCatalogueDirectory), or nothing.

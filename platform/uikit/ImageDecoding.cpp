@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <webp/decode.h>
 
@@ -21,7 +22,12 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -47,6 +53,8 @@ struct Header {
 };
 
 using Bytes = std::span<const std::uint8_t>;
+// The next piece of a file that comes in pieces; empty at its end. Valid until the next call.
+using NextPiece = std::function<Bytes()>;
 
 std::uint32_t be16(Bytes b, std::size_t at) { return (std::uint32_t{b[at]} << 8) | b[at + 1]; }
 std::uint32_t be32(Bytes b, std::size_t at) { return (be16(b, at) << 16) | be16(b, at + 2); }
@@ -281,13 +289,21 @@ private:
 struct PngSource {
     Bytes bytes;
     std::size_t at = 0;
+    const NextPiece* more = nullptr;  // the pieces after `bytes`, if the file comes in pieces
 };
 
 void pngRead(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->bytes.size() - source->at) png_error(png, "cut short");
-    std::memcpy(out, source->bytes.data() + source->at, length);
-    source->at += length;
+    while (length > 0) {
+        if (source->at == source->bytes.size()) {
+            source->bytes = source->more ? (*source->more)() : Bytes{};
+            source->at = 0;
+            if (source->bytes.empty()) png_error(png, "cut short");
+        }
+        const std::size_t taken = std::min(length, source->bytes.size() - source->at);
+        std::memcpy(out, source->bytes.data() + source->at, taken);
+        source->at += taken, out += taken, length -= taken;
+    }
 }
 void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarn(png_structp, png_const_charp) {}
@@ -313,6 +329,14 @@ bool pngPrepare(png_structp png, png_infop info, PngLayout& layout) {
     return png_get_rowbytes(png, info) == std::size_t{png_get_image_width(png, info)} * 4;
 }
 
+// Reads the chunks after the image data up to the closing one, as a file that comes in pieces
+// was not checked for it before.
+bool pngReadEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_end(png, nullptr);
+    return true;
+}
+
 // Rows straight into the reducer; an interlaced image's passes first into `frame`.
 bool pngReadRows(png_structp png, int height, int passes, std::uint8_t* row, std::uint8_t* frame,
                  std::size_t rowBytes, Reducer& reducer) {
@@ -330,12 +354,12 @@ bool pngReadRows(png_structp png, int height, int passes, std::uint8_t* row, std
     return true;
 }
 
-cairo_surface_t* decodePng(Bytes bytes, const Header& header, Request request) {
+cairo_surface_t* decodePng(Bytes bytes, const NextPiece* more, const Header& header, Request request) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
     if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
     cairo_surface_t* surface = nullptr;
-    PngSource source{bytes, 0};
+    PngSource source{bytes, 0, more};
     PngLayout layout;
     if (info) {
         png_set_read_fn(png, &source, pngRead);
@@ -355,7 +379,8 @@ cairo_surface_t* decodePng(Bytes bytes, const Header& header, Request request) {
             std::vector<std::uint8_t> frame(whole ? rowBytes * own.height : 0);
             Reducer reducer(own, coverSize(header.width, header.height, request));
             if (reducer.ready() &&
-                pngReadRows(png, own.height, layout.passes, row.data(), frame.data(), rowBytes, reducer))
+                pngReadRows(png, own.height, layout.passes, row.data(), frame.data(), rowBytes, reducer) &&
+                (!more || pngReadEnd(png)))
                 surface = reducer.take();
         }
     }
@@ -407,12 +432,53 @@ struct JpegPlan {
     int orientation = 1;
 };
 
+// A file that comes in pieces, for libjpeg: at its end, libjpeg's own end marker, as for a file
+// in memory.
+struct JpegPieces {
+    jpeg_source_mgr manager{};
+    const NextPiece* next = nullptr;
+};
+
+boolean jpegFill(j_decompress_ptr info) {
+    static const JOCTET end[] = {0xFF, JPEG_EOI};
+    auto* source = reinterpret_cast<JpegPieces*>(info->src);
+    const Bytes piece = (*source->next)();
+    if (piece.empty()) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->manager.next_input_byte = end;
+        source->manager.bytes_in_buffer = sizeof end;
+    } else {
+        source->manager.next_input_byte = piece.data();
+        source->manager.bytes_in_buffer = piece.size();
+    }
+    return TRUE;
+}
+void jpegSkip(j_decompress_ptr info, long count) {
+    if (count <= 0) return;
+    while (count > static_cast<long>(info->src->bytes_in_buffer)) {
+        count -= static_cast<long>(info->src->bytes_in_buffer);
+        jpegFill(info);
+    }
+    info->src->next_input_byte += count;
+    info->src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+void jpegNothing(j_decompress_ptr) {}
+
 // Reads the markers up to the first scan and sets the decoding's scale and colours; libjpeg
-// decodes nothing yet.
-bool jpegPrepare(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
+// decodes nothing yet. The file is `bytes`, or comes in `pieces`.
+bool jpegPrepare(jpeg_decompress_struct& info, Bytes bytes, JpegPieces* pieces, JpegPlan& plan) {
     if (setjmp(reinterpret_cast<JpegErrors*>(info.err)->jump)) return false;
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (pieces) {
+        pieces->manager.init_source = jpegNothing;
+        pieces->manager.fill_input_buffer = jpegFill;
+        pieces->manager.skip_input_data = jpegSkip;
+        pieces->manager.resync_to_restart = jpeg_resync_to_restart;
+        pieces->manager.term_source = jpegNothing;
+        info.src = &pieces->manager;
+    } else {
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    }
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
     if (info.image_width != plan.width || info.image_height != plan.height) return false;
@@ -434,8 +500,8 @@ bool jpegPrepare(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
     return true;
 }
 
-bool jpegStart(jpeg_decompress_struct& info, Bytes bytes, JpegPlan& plan) {
-    if (!jpegPrepare(info, bytes, plan)) return false;
+bool jpegStart(jpeg_decompress_struct& info, Bytes bytes, JpegPieces* pieces, JpegPlan& plan) {
+    if (!jpegPrepare(info, bytes, pieces, plan)) return false;
     if (setjmp(reinterpret_cast<JpegErrors*>(info.err)->jump)) return false;
     jpeg_start_decompress(&info);
     return info.output_components == 4;
@@ -500,15 +566,17 @@ cairo_surface_t* orient(cairo_surface_t* stored, int orientation) {
 
 // A JPEG cut short is not a failure: libjpeg ends it as if complete and the rest is grey, as
 // the platform shows it.
-cairo_surface_t* decodeJpeg(Bytes bytes, const Header& header, Request request) {
+cairo_surface_t* decodeJpeg(Bytes bytes, const NextPiece* more, const Header& header, Request request) {
     JpegErrors errors{};
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFail;
     errors.manager.output_message = jpegQuiet;
     JpegPlan plan{request, header.width, header.height};
+    JpegPieces pieces;
+    pieces.next = more;
     cairo_surface_t* surface = nullptr;
-    if (jpegStart(info, bytes, plan)) {
+    if (jpegStart(info, bytes, more ? &pieces : nullptr, plan)) {
         const Extent output{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
         const Extent target = jpegReducedSize(info, plan);
         std::vector<std::uint8_t> row(std::size_t(output.width) * 4);
@@ -600,16 +668,16 @@ cairo_surface_t* decodeAvif(Bytes bytes, const Header& header, Request request) 
     return surface;
 }
 
-// The size decodeSurface will give, for the photos whose decoding runs row by row (a PNG that is
-// not interlaced, a JPEG that is not progressive), read from the header alone; nothing for the
-// others and for what is no image at all.
-std::optional<Extent> rowByRowExtent(Bytes bytes, Request request) {
+// The header and the size decodeSurface will give, for the photos whose decoding runs row by row
+// (a PNG that is not interlaced, a JPEG that is not progressive), read from their leading bytes
+// (up to a JPEG's first scan); nothing for the others, and for leading bytes that do not tell.
+std::optional<std::pair<Header, Extent>> rowByRowExtent(Bytes bytes, Request request) {
     const auto header = readHeader(bytes);
     if (!header || !withinLimits(header->width, header->height)) return std::nullopt;
     if (header->format == Format::png) {
         constexpr std::size_t interlaceMethod = 28;  // the IHDR's last byte
-        if (bytes.size() <= interlaceMethod || bytes[interlaceMethod] != 0 || !pngIsComplete(bytes)) return std::nullopt;
-        return coverSize(header->width, header->height, request);
+        if (bytes.size() <= interlaceMethod || bytes[interlaceMethod] != 0) return std::nullopt;
+        return std::pair{*header, coverSize(header->width, header->height, request)};
     }
     if (header->format != Format::jpeg) return std::nullopt;
     JpegErrors errors{};
@@ -618,20 +686,91 @@ std::optional<Extent> rowByRowExtent(Bytes bytes, Request request) {
     errors.manager.error_exit = jpegFail;
     errors.manager.output_message = jpegQuiet;
     JpegPlan plan{request, header->width, header->height};
-    std::optional<Extent> extent;
-    if (jpegPrepare(info, bytes, plan) && !info.progressive_mode) {
+    std::optional<std::pair<Header, Extent>> extent;
+    if (jpegPrepare(info, bytes, nullptr, plan) && !info.progressive_mode) {
         const Extent reduced = jpegReducedSize(info, plan);
-        extent = plan.orientation >= 5 ? Extent{reduced.height, reduced.width} : reduced;
+        extent = std::pair{*header, plan.orientation >= 5 ? Extent{reduced.height, reduced.width} : reduced};
     }
     jpeg_destroy_decompress(&info);
     return extent;
 }
 
-// Bytes of a photo decoded alongside the drawing, at most: they are held until it is decoded
-// while the rest of the drawing grows, and both must stay within the drawing's 30 MiB (a medium
-// drawing peaks at 28 MiB with a 12-megapixel photo of 2.9 MB decoded alongside, at 29 MiB with
-// one of 3.8 MB). A larger photo is decoded in place, before the rest.
-constexpr std::size_t concurrentBytesLimit = 3 * 1024 * 1024;
+// Pieces of a file handed from the thread that reads it to the one that decodes it, a few at a
+// time, so that the file is never held whole.
+class PieceChannel {
+public:
+    // Reading side: waits while the decoder is behind. Once it is done, pieces are dropped, but the
+    // file is still read to its end: a photo is only a photo when all of it is sound.
+    bool push(Bytes piece) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return pieces_.size() < capacity || ignored_; });
+        if (!ignored_) pieces_.emplace_back(piece.begin(), piece.end());
+        changed_.notify_all();
+        return true;
+    }
+    void close(bool complete) {
+        std::lock_guard lock(mutex_);
+        closed_ = true, complete_ = complete;
+        changed_.notify_all();
+    }
+    // Decoding side: the next piece (valid until the next call), empty at the end.
+    Bytes next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !pieces_.empty() || closed_; });
+        if (pieces_.empty()) return {};
+        current_ = std::move(pieces_.front());
+        pieces_.pop_front();
+        changed_.notify_all();
+        return current_;
+    }
+    // The decoder is done: later pieces are dropped, and this waits until the file has been read
+    // to its end; whether it was all there.
+    bool finish() {
+        std::unique_lock lock(mutex_);
+        ignored_ = true;
+        pieces_.clear();
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return closed_; });
+        return complete_;
+    }
+
+private:
+    static constexpr std::size_t capacity = 4;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<std::uint8_t>> pieces_;
+    std::vector<std::uint8_t> current_;
+    bool closed_ = false, complete_ = false, ignored_ = false;
+};
+
+// Reads the file with `read` on a thread of its own while the pieces are decoded here; nothing
+// unless the whole file was read.
+cairo_surface_t* decodeWhileReading(const Image::ByteSource& read, const Header& header, Request request) {
+    PieceChannel channel;
+    std::thread reader([&] {
+        bool complete = false;
+        try {
+            complete = read([&](Bytes piece) { return channel.push(piece); });
+        } catch (...) {
+        }
+        channel.close(complete);
+    });
+    const NextPiece next = [&] { return channel.next(); };
+    cairo_surface_t* surface = nullptr;
+    try {
+        surface = header.format == Format::png ? decodePng({}, &next, header, request)
+                                               : decodeJpeg({}, &next, header, request);
+    } catch (...) {
+        // Out of memory: no image, once the reader is done.
+    }
+    const bool complete = channel.finish();
+    reader.join();
+    if (surface && !complete) {
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+    }
+    return surface;
+}
 
 thread_local int concurrentDecodings = 0;
 
@@ -649,8 +788,8 @@ cairo_surface_t* decodeSurface(std::span<const std::uint8_t> bytes, double pixel
     Request request;
     if (std::isfinite(pixelWidth) && std::isfinite(pixelHeight)) request = {pixelWidth, pixelHeight};
     switch (header->format) {
-    case Format::png: return decodePng(bytes, *header, request);
-    case Format::jpeg: return decodeJpeg(bytes, *header, request);
+    case Format::png: return decodePng(bytes, nullptr, *header, request);
+    case Format::jpeg: return decodeJpeg(bytes, nullptr, *header, request);
     case Format::webp: return decodeWebp(bytes, *header, request);
     case Format::avif: return decodeAvif(bytes, *header, request);
     }
@@ -666,32 +805,40 @@ std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, ImageS
     return image;
 }
 
-std::optional<Image> Image::fromData(std::vector<std::uint8_t>&& bytes, ImageSize pointSize, double scale) {
+std::optional<Image> Image::fromData(std::span<const std::uint8_t> leading, std::uint64_t length,
+                                     const ByteSource& read, ImageSize pointSize, double scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
     const double width = pointSize.width * scale, height = pointSize.height * scale;
     Request request;
     if (std::isfinite(width) && std::isfinite(height)) request = {width, height};
-    if (concurrentDecodings > 0 && bytes.size() <= concurrentBytesLimit)
-        if (const auto extent = rowByRowExtent(bytes, request)) {
+    if (concurrentDecodings > 0)
+        if (const auto found = rowByRowExtent(leading, request)) {
             auto impl = std::make_shared<Impl>(std::in_place_type<Impl::Pending>);
             auto& pending = std::get<Impl::Pending>(impl->content);
-            pending.width = extent->width;
-            pending.height = extent->height;
+            pending.width = found->second.width;
+            pending.height = found->second.height;
             pending.scale = scale;
-            const auto photo = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
             try {
-                pending.decoding = std::async(std::launch::async, [photo, width, height]() -> cairo_surface_t* {
+                pending.decoding = std::async(std::launch::async, [read, header = found->first, request]() -> cairo_surface_t* {
                                        try {
-                                           return decodeSurface(*photo, width, height);
+                                           return decodeWhileReading(read, header, request);
                                        } catch (...) {
                                            return nullptr;  // drawn again with the photo decoded in place
                                        }
                                    }).share();
                 return Impl::make(std::move(impl));
             } catch (const std::system_error&) {
-                return fromData(std::span<const std::uint8_t>(*photo), pointSize, scale);  // no thread to be had
+                // No thread to be had: read and decoded here.
             }
         }
+    std::vector<std::uint8_t> bytes;
+    constexpr std::uint64_t largestHint = 256 * 1024 * 1024;  // no store holds a larger text
+    bytes.reserve(static_cast<std::size_t>(std::min(length, largestHint)));
+    const bool complete = read([&](Bytes piece) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+    });
+    if (!complete) return std::nullopt;
     return fromData(std::span<const std::uint8_t>(bytes), pointSize, scale);
 }
 

@@ -68,8 +68,10 @@ protected:
     // The avatar at 56 points with `photo` in the store (none: without one); the store's file is
     // the same afterwards.
     std::vector<std::uint32_t> drawn(const std::optional<Bytes>& photo) {
-        EXPECT_TRUE(photo ? store.setString(petPhotoKey, foundation::base64Encode(*photo)) : store.removeObject(petPhotoKey))
-            << store.lastError();
+        return drawnWithText(photo ? std::optional(foundation::base64Encode(*photo)) : std::nullopt);
+    }
+    std::vector<std::uint32_t> drawnWithText(const std::optional<std::string>& text) {
+        EXPECT_TRUE(text ? store.setString(petPhotoKey, *text) : store.removeObject(petPhotoKey)) << store.lastError();
         const auto before = FileState::of(store.path());
         auto environment = testing::environment();
         environment.displayScale = 1;
@@ -131,6 +133,18 @@ TEST_F(HostilePhoto, PhotosThatCannotBeDecodedGiveThePicture) {
     };
     const auto picture = drawn(std::nullopt);
     for (const auto& c : cases) EXPECT_EQ(drawn(c.bytes), picture) << c.name;
+}
+
+// The photo is read in pieces while it is decoded: a text that stops being Base64 after its
+// first pieces is no photo, whatever the decoder made of the bytes before.
+TEST_F(HostilePhoto, ATextThatBreaksAfterItsFirstPiecesGivesThePicture) {
+    const Bytes jpeg = encoded("jpeg", 800, 800, true);
+    const std::string text = foundation::base64Encode(jpeg);
+    ASSERT_GT(text.size(), 3u * 65536) << "the photo should take several pieces";
+    ASSERT_TRUE(drawsThePhoto(jpeg));
+    const auto picture = drawn(std::nullopt);
+    EXPECT_EQ(drawnWithText(text + "Zm9v*"), picture);
+    EXPECT_EQ(drawnWithText(text.substr(0, text.size() - 1)), picture) << "a group cut short";
 }
 
 // As the platform shows it: the rows that arrived, the rest grey.

@@ -59,9 +59,18 @@ TEST(Base64, DecodesTextInPiecesAsWhole) {
                 EXPECT_EQ(decoder.finish(), whole) << text << " cut at " << cut;
             }
         }
+        // Bytes taken as they are decoded, then the rest: the whole text's, and only when it is sound.
         foundation::Base64Decoder oneByOne;
-        for (char c : text) oneByOne.append(std::string_view(&c, 1));
-        EXPECT_EQ(oneByOne.finish(), whole) << text;
+        std::vector<std::uint8_t> taken;
+        for (char c : text) {
+            oneByOne.append(std::string_view(&c, 1));
+            const auto some = oneByOne.takeDecoded();
+            taken.insert(taken.end(), some.begin(), some.end());
+        }
+        const auto rest = oneByOne.finish();
+        ASSERT_EQ(rest.has_value(), whole.has_value()) << text;
+        if (rest) taken.insert(taken.end(), rest->begin(), rest->end());
+        if (whole) EXPECT_EQ(taken, *whole) << text;
     }
 }
 

@@ -311,9 +311,21 @@ TEST(ImageFromData, AppliesTheEmbeddedOrientation) {
     EXPECT_GT(channels(raster.at(40, 140)).b, 230);
 }
 
-// Handed over while a ConcurrentDecoding lives, a photo decoded row by row is decoded on a thread
-// of its own: its size is known at once, and its pixels are those of a decoding in place. The
-// others are decoded in place.
+// Read in pieces of 1000 bytes while a ConcurrentDecoding lives, its first `leading` bytes given
+// up front.
+std::optional<uikit::Image> decodeAlongside(const Bytes& bytes, std::size_t leading = 4096) {
+    const Bytes first(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(leading, bytes.size())));
+    const auto read = [bytes](const uikit::Image::ByteSink& sink) {
+        for (std::size_t at = 0; at < bytes.size(); at += 1000)
+            if (!sink(std::span(bytes).subspan(at, std::min<std::size_t>(1000, bytes.size() - at)))) return false;
+        return true;
+    };
+    return uikit::Image::fromData(first, bytes.size(), read, {40, 40}, 2);
+}
+
+// A photo decoded row by row whose leading bytes tell its size is read and decoded on threads of
+// its own, a few pieces at a time: its size is known at once, and its pixels are those of a
+// decoding in place. The others are read and decoded in place.
 TEST(ImageFromData, DecodedAlongsideTheCallerAsInPlace) {
     const auto pixels = fixtures::redBlue(400, 200);
     const Encoded cases[] = {
@@ -324,9 +336,12 @@ TEST(ImageFromData, DecodedAlongsideTheCallerAsInPlace) {
         {"webp", fixtures::webpLossy(pixels)},
     };
     uikit::ConcurrentDecoding concurrently;
+    const auto jpeg = decodeAlongside(cases[1].bytes, 20);  // leading bytes that end before the frame
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->size(), (uikit::ImageSize{80, 40}));
     for (const auto& c : cases) {
         const auto inPlace = decode(c.bytes);
-        auto alongside = uikit::Image::fromData(Bytes(c.bytes), {40, 40}, 2);
+        const auto alongside = decodeAlongside(c.bytes);
         ASSERT_TRUE(inPlace && alongside) << c.name;
         EXPECT_EQ(alongside->size(), inPlace->size()) << c.name;
         EXPECT_FALSE(alongside->decodingFailed()) << c.name;
@@ -348,12 +363,15 @@ TEST(ImageFromData, AFailureAfterTheHeaderIsReportedByTheImageDecodedAlongside) 
     ASSERT_NE(data, std::string::npos);
     damagedRows[data + 12] ^= 0xFF;  // the chunk's CRC no longer matches
 
+    Bytes png = fixtures::png(pixels);
+    const Bytes pngCutShort(png.begin(), png.end() - 12);  // no closing chunk
     const Encoded cases[] = {{"a JPEG without quantization tables", noQuantTables},
-                             {"a PNG with damaged image data", damagedRows}};
+                             {"a PNG with damaged image data", damagedRows},
+                             {"a PNG cut short", pngCutShort}};
     uikit::ConcurrentDecoding concurrently;
     for (const auto& c : cases) {
         EXPECT_FALSE(decode(c.bytes)) << c.name;
-        auto alongside = uikit::Image::fromData(Bytes(c.bytes), {40, 40}, 2);
+        const auto alongside = decodeAlongside(c.bytes);
         ASSERT_TRUE(alongside) << c.name;
         EXPECT_TRUE(alongside->decodingFailed()) << c.name;
         const auto raster = fixtures::rasterize(*alongside, 2);
