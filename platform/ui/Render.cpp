@@ -231,10 +231,10 @@ bool anImageFailed(const LayoutNode& node) {
     return std::any_of(node.children.begin(), node.children.end(), anImageFailed);
 }
 
-// Photos are decoded alongside the layout and the drawing of the rest, each as soon as the view
-// that shows it has read it. One that turns out not to be an image after all is found only after
-// its view chose it over what it shows without a photo: then the whole drawing is made again with
-// every photo decoded in place, so that each view chooses as it always does.
+// Photos are read and decoded alongside the layout and the drawing of the rest, each from the
+// moment the view that shows it asks for it. One that turns out not to be an image after all is
+// found only after its view chose it over what it shows without a photo: then the whole drawing is
+// made again with every photo read and decoded in place, so that each view chooses as it always does.
 Rendering renderAt(const View& view, const Environment& environment, Size size) {
     {
         uikit::ConcurrentDecoding concurrently;
