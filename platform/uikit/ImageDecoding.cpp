@@ -226,28 +226,35 @@ public:
 
     bool ready() const { return surface_ != nullptr; }
 
-    void addRow(const std::uint8_t* rgba) {
+    // A row of straight RGBA pixels, or with `channels` 3 of opaque RGB ones.
+    void addRow(const std::uint8_t* pixels, int channels = 4) {
         if (row_ >= source_.height) return;
+        if (channels == 3) sumRow<3>(pixels);
+        else sumRow<4>(pixels);
+        ++bandRows_;
+        const int band = targetRow(row_);
+        ++row_;
+        if (row_ == source_.height || targetRow(row_) != band) flush(band);
+    }
+
+    // The source columns of an output column are adjacent: each run is summed in registers.
+    template <int channels>
+    void sumRow(const std::uint8_t* pixel) {
         std::uint64_t* s = sums_.data();
-        // The source columns of an output column are adjacent: each run is summed in registers.
         for (const std::uint32_t width : columnWidth_) {
             std::uint64_t r = 0, g = 0, b = 0, alpha = 0;
-            for (std::uint32_t i = 0; i < width; ++i, rgba += 4) {
-                const std::uint32_t a = rgba[3];
+            for (std::uint32_t i = 0; i < width; ++i, pixel += channels) {
+                const std::uint32_t a = channels == 4 ? pixel[3] : 255;
                 if (a == 255) {
-                    r += rgba[0], g += rgba[1], b += rgba[2], alpha += 255;
+                    r += pixel[0], g += pixel[1], b += pixel[2], alpha += 255;
                 } else if (a != 0) {
-                    r += (rgba[0] * a + 127) / 255, g += (rgba[1] * a + 127) / 255, b += (rgba[2] * a + 127) / 255;
+                    r += (pixel[0] * a + 127) / 255, g += (pixel[1] * a + 127) / 255, b += (pixel[2] * a + 127) / 255;
                     alpha += a;
                 }
             }
             s[0] += r, s[1] += g, s[2] += b, s[3] += alpha;
             s += 4;
         }
-        ++bandRows_;
-        const int band = targetRow(row_);
-        ++row_;
-        if (row_ == source_.height || targetRow(row_) != band) flush(band);
     }
 
     // The surface once every source row has arrived; nothing before.
@@ -310,9 +317,11 @@ void pngWarn(png_structp, png_const_charp) {}
 
 struct PngLayout {
     int passes = 1;
+    int channels = 4;
 };
 
-// Reads the header and asks for 8-bit straight RGBA rows, whatever the file holds.
+// Reads the header and asks for 8-bit rows, whatever the file holds: straight RGBA, or RGB when
+// the image has no transparency.
 bool pngPrepare(png_structp png, png_infop info, PngLayout& layout) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
@@ -323,10 +332,11 @@ bool pngPrepare(png_structp png, png_infop info, PngLayout& layout) {
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (depth == 16) png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     layout.passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    return png_get_rowbytes(png, info) == std::size_t{png_get_image_width(png, info)} * 4;
+    layout.channels = png_get_channels(png, info);
+    return (layout.channels == 3 || layout.channels == 4) &&
+           png_get_rowbytes(png, info) == std::size_t{png_get_image_width(png, info)} * layout.channels;
 }
 
 // Reads the chunks after the image data up to the closing one, as a file that comes in pieces
@@ -338,19 +348,19 @@ bool pngReadEnd(png_structp png) {
 }
 
 // Rows straight into the reducer; an interlaced image's passes first into `frame`.
-bool pngReadRows(png_structp png, int height, int passes, std::uint8_t* row, std::uint8_t* frame,
+bool pngReadRows(png_structp png, int height, const PngLayout& layout, std::uint8_t* row, std::uint8_t* frame,
                  std::size_t rowBytes, Reducer& reducer) {
     if (setjmp(png_jmpbuf(png))) return false;
-    if (passes == 1) {
+    if (layout.passes == 1) {
         for (int y = 0; y < height; ++y) {
             png_read_row(png, row, nullptr);
-            reducer.addRow(row);
+            reducer.addRow(row, layout.channels);
         }
         return true;
     }
-    for (int pass = 0; pass < passes; ++pass)
+    for (int pass = 0; pass < layout.passes; ++pass)
         for (int y = 0; y < height; ++y) png_read_row(png, frame + rowBytes * y, nullptr);
-    for (int y = 0; y < height; ++y) reducer.addRow(frame + rowBytes * y);
+    for (int y = 0; y < height; ++y) reducer.addRow(frame + rowBytes * y, layout.channels);
     return true;
 }
 
@@ -371,7 +381,7 @@ cairo_surface_t* decodePng(Bytes bytes, const NextPiece* more, const Header& hea
     if (info && pngPrepare(png, info, layout) && png_get_image_width(png, info) == header.width &&
         png_get_image_height(png, info) == header.height) {
         const Extent own{static_cast<int>(header.width), static_cast<int>(header.height)};
-        const std::size_t rowBytes = std::size_t(own.width) * 4;
+        const std::size_t rowBytes = std::size_t(own.width) * layout.channels;
         // An interlaced image arrives in passes over the whole frame, so it is held whole.
         const bool whole = layout.passes > 1;
         if (!whole || rowBytes * own.height <= wholeFrameBudget) {
@@ -379,7 +389,7 @@ cairo_surface_t* decodePng(Bytes bytes, const NextPiece* more, const Header& hea
             std::vector<std::uint8_t> frame(whole ? rowBytes * own.height : 0);
             Reducer reducer(own, coverSize(header.width, header.height, request));
             if (reducer.ready() &&
-                pngReadRows(png, own.height, layout.passes, row.data(), frame.data(), rowBytes, reducer) &&
+                pngReadRows(png, own.height, layout, row.data(), frame.data(), rowBytes, reducer) &&
                 (!more || pngReadEnd(png)))
                 surface = reducer.take();
         }
