@@ -1,5 +1,6 @@
 #include "foundation/Bundle.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,16 @@ bool isPlainComponent(std::string_view part) {
 }
 
 }  // namespace
+
+std::filesystem::path folderBesideLibrary(const void* code, std::string_view name) {
+    Dl_info info{};
+    if (dladdr(code, &info) && info.dli_fname && *info.dli_fname) {
+        std::error_code error;
+        const auto library = std::filesystem::canonical(info.dli_fname, error);
+        if (!error) return library.parent_path() / name;
+    }
+    return name;
+}
 
 Bundle::Bundle(std::string bundlePath, std::string name) : path_(std::move(bundlePath)), name_(std::move(name)) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 // A bundle: a folder of a program's resources. The main bundle is the folder of the running
 // program (its resources are copied beside it); its name is the program's file name.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@
 #include "foundation/URL.h"
 
 namespace foundation {
+
+// The folder `name` beside the shared library (or program) that holds the code at `code`, where
+// the build puts that library's resources; `name` alone, relative to the current folder, when the
+// library cannot be told.
+std::filesystem::path folderBesideLibrary(const void* code, std::string_view name);
 
 class Bundle {
 public:

@@ -1,7 +1,6 @@
 #include "ui/TextEngine.h"
 
 #include <cairo.h>
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -17,6 +16,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "foundation/Bundle.h"
+
 namespace ui {
 
 namespace {
@@ -28,15 +29,7 @@ constexpr double symbolScale = 1.2;
 // The font folder the build makes beside the libraries (bin/Fonts): the private configuration
 // fonts.conf, a folder of links for each group of font files, and fontconfig's cache of them, so
 // that setting fonts up reads one small cache and opens a font file only when a text needs it.
-std::filesystem::path fontFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&fontFolder), &info) && info.dli_fname && *info.dli_fname) {
-        std::error_code error;
-        const auto library = std::filesystem::canonical(info.dli_fname, error);
-        if (!error) return library.parent_path() / "Fonts";
-    }
-    return "Fonts";
-}
+std::filesystem::path fontFolder() { return foundation::folderBesideLibrary(reinterpret_cast<void*>(&fontFolder), "Fonts"); }
 
 // The links of the font folder, sorted, with the files they name.
 std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fontLinks() {

@@ -6,7 +6,6 @@
 // the environment variable ASSET_CATALOGUE_DIR; without that, the folder "Assets" beside
 // the library holding this code (which the build puts beside the programs and the widget
 // extension). The folder is looked at afresh at every lookup.
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/Bundle.h"
 #include "uikit/ImageImpl.h"
 
 namespace uikit {
@@ -30,13 +30,7 @@ std::string chosenDirectory;
 std::filesystem::path defaultDirectory() {
     if (const char* fromEnvironment = std::getenv("ASSET_CATALOGUE_DIR"); fromEnvironment && *fromEnvironment)
         return fromEnvironment;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&defaultDirectory), &info) && info.dli_fname && *info.dli_fname) {
-        std::error_code error;
-        const auto library = std::filesystem::canonical(info.dli_fname, error);
-        if (!error) return library.parent_path() / "Assets";
-    }
-    return "Assets";
+    return foundation::folderBesideLibrary(reinterpret_cast<void*>(&defaultDirectory), "Assets");
 }
 
 std::filesystem::path catalogueDirectory() {
