@@ -3,12 +3,12 @@
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uloc.h>
 #include <unicode/ures.h>
 #include <unicode/utext.h>
 
 #include <cstring>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "foundation/Date.h"
@@ -47,16 +47,12 @@ const LanguageRow& rowFor(std::string_view locale) {
 }
 
 // Whether ICU lists the name among its locales. An identifier can also open one of ICU's own data
-// tables ("zoneinfo64", "plurals"), which holds no dates.
+// tables ("zoneinfo64", "plurals"), which holds no dates. The names are read as ICU lists them: a
+// locale object for each of its 800 would cost a few milliseconds of every drawing.
 bool isAvailableLocale(const char* name) {
-    static const std::set<std::string, std::less<>> available = [] {
-        std::set<std::string, std::less<>> names;
-        std::int32_t count = 0;
-        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
-        for (std::int32_t i = 0; i < count; ++i) names.insert(locales[i].getName());
-        return names;
-    }();
-    return available.find(std::string_view(name)) != available.end();
+    for (std::int32_t i = 0, count = uloc_countAvailable(); i < count; ++i)
+        if (std::strcmp(uloc_getAvailable(i), name) == 0) return true;
+    return false;
 }
 
 // The locale named by the identifier, or English when ICU has no data for it: ICU would

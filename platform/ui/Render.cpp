@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "foundation/ProgramOutput.h"
@@ -128,31 +129,139 @@ void withOpacity(cairo_t* cr, double opacity, Draw draw) {
     cairo_paint_with_alpha(cr, opacity);
 }
 
-void draw(const LayoutNode& n, cairo_t* cr);
-
-void drawChildren(const LayoutNode& n, cairo_t* cr) {
-    for (const auto& c : n.children) draw(c, cr);
+bool finite(Rect r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
-void draw(const LayoutNode& n, cairo_t* cr) {
+Rect outset(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+Rect intersection(Rect a, Rect b) {
+    const double x = std::max(a.minX(), b.minX()), y = std::max(a.minY(), b.minY());
+    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
+}
+
+bool meet(Rect a, Rect b) { return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY(); }
+
+// Draws a laid-out tree in its order. A photo still being decoded when its turn comes waits: it is
+// drawn once its pixels are there, just before anything that may paint one of the pixels it may
+// paint, or at the end. Drawings that share no pixel come out the same in either order, so the
+// picture is the one every photo drawn in its turn makes, while the rest is drawn during the
+// decoding.
+class Painter {
+public:
+    explicit Painter(cairo_t* cr) : cr_(cr) {
+        double x = 1, y = 0;
+        cairo_user_to_device_distance(cr, &x, &y);
+        const double pixel = std::hypot(x, y);
+        // Two pixels: antialiasing and image filters reach one pixel past the shapes they draw.
+        margin_ = pixel > 0 && std::isfinite(pixel) ? 2 / pixel : 2;
+    }
+
+    void draw(const LayoutNode& n);
+
+    // Draws the photos still waiting, in their order.
+    void finish() { drawWaitingMeeting(std::nullopt); }
+
+private:
+    struct Waiting {
+        const LayoutNode* node;
+        std::vector<const LayoutNode*> clips;  // its clip nodes, outermost first
+        Rect reach;
+    };
+
+    void drawChildren(const LayoutNode& n) {
+        for (const auto& c : n.children) draw(c);
+    }
+
+    // Draws, in their order, the waiting photos that may paint within `reach` (all of them
+    // without one).
+    void drawWaitingMeeting(std::optional<Rect> reach) {
+        if (waiting_.empty()) return;
+        std::vector<Waiting> still;
+        for (auto& w : waiting_) {
+            if (reach && finite(*reach) && !meet(*reach, w.reach)) {
+                still.push_back(std::move(w));
+                continue;
+            }
+            cairo_save(cr_);
+            cairo_reset_clip(cr_);
+            for (const LayoutNode* clip : w.clips) applyClip(*clip);
+            drawBitmap(*w.node);
+            cairo_restore(cr_);
+        }
+        waiting_ = std::move(still);
+    }
+
+    void applyClip(const LayoutNode& n) {
+        cairo_new_path(cr_);
+        if (drawable(n.frame)) addShapePath(cr_, std::get<resolved::Clip>(n.kind).shape, n.frame);
+        cairo_clip(cr_);
+    }
+
+    void drawBitmap(const LayoutNode& n) {
+        const Rect f = n.frame;
+        if (drawable(f)) std::get<resolved::Bitmap>(n.kind).image.draw(cr_, f.x, f.y, f.width, f.height);
+    }
+
+    // Where the ink of a node's text lines may reach; nothing when they have none.
+    std::optional<Rect> textReach(const LayoutNode& n, const resolved::Text& text) {
+        std::optional<Rect> reach;
+        for (const auto& line : n.lines) {
+            const Rect ink = textLineInk(line, text.font, {n.frame.x, n.frame.y});
+            if (!finite(ink)) return Rect{-infinity, -infinity, infinity, infinity};
+            if (ink.width <= 0 || ink.height <= 0) continue;
+            reach = reach ? Rect{std::min(reach->minX(), ink.minX()), std::min(reach->minY(), ink.minY()),
+                                 std::max(reach->maxX(), ink.maxX()) - std::min(reach->minX(), ink.minX()),
+                                 std::max(reach->maxY(), ink.maxY()) - std::min(reach->minY(), ink.minY())}
+                          : ink;
+        }
+        if (reach) reach = outset(*reach, margin_);
+        return reach;
+    }
+
+    cairo_t* cr_;
+    double margin_;
+    std::vector<Waiting> waiting_;
+    std::vector<const LayoutNode*> clips_;  // the clip nodes around the node being drawn
+    int groups_ = 0;                        // the opacity groups open around it
+};
+
+void Painter::draw(const LayoutNode& n) {
     const Rect f = n.frame;
+    cairo_t* cr = cr_;
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, resolved::Text>) {
+                if (n.lines.empty()) return;
+                if (!waiting_.empty())
+                    if (const auto reach = textReach(n, k)) drawWaitingMeeting(*reach);
                 withOpacity(cr, k.color.opacity, [&] {
                     setSource(cr, k.color, false);
                     for (const auto& line : n.lines) drawTextLine(cr, line, k.font, {f.x, f.y});
                 });
             } else if constexpr (std::is_same_v<K, resolved::Symbol>) {
+                if (!waiting_.empty()) drawWaitingMeeting(outset(symbolInk(k.codepoint, k.font, f), margin_));
                 withOpacity(cr, k.color.opacity, [&] {
                     setSource(cr, k.color, false);
                     drawSymbol(cr, k.codepoint, k.font, f);
                 });
             } else if constexpr (std::is_same_v<K, resolved::Bitmap>) {
-                if (drawable(f)) k.image.draw(cr, f.x, f.y, f.width, f.height);
+                if (!drawable(f)) return;
+                // Each clip shape lies within its frame.
+                Rect reach = f;
+                for (const LayoutNode* clip : clips_) reach = intersection(reach, clip->frame);
+                reach = outset(reach, margin_);
+                drawWaitingMeeting(reach);
+                if (groups_ == 0 && k.image.decoding()) {
+                    waiting_.push_back({&n, clips_, reach});
+                    return;
+                }
+                drawBitmap(n);
             } else if constexpr (std::is_same_v<K, resolved::ShapeFill>) {
                 if (!drawable(f)) return;
+                // A stroke's mitred corners reach at most five line widths past the outline.
+                drawWaitingMeeting(outset(f, (k.strokeWidth ? 5 * std::abs(*k.strokeWidth) : 0) + margin_));
                 cairo_new_path(cr);
                 addShapePath(cr, k.shape, f);
                 setSource(cr, k.color);
@@ -165,6 +274,7 @@ void draw(const LayoutNode& n, cairo_t* cr) {
                 }
             } else if constexpr (std::is_same_v<K, resolved::Gradient>) {
                 if (!drawable(f) || k.colors.empty()) return;
+                drawWaitingMeeting(outset(f, margin_));
                 cairo_pattern_t* pattern =
                     cairo_pattern_create_linear(f.x + k.start.x * f.width, f.y + k.start.y * f.height,
                                                 f.x + k.end.x * f.width, f.y + k.end.y * f.height);
@@ -181,27 +291,33 @@ void draw(const LayoutNode& n, cairo_t* cr) {
                 cairo_pattern_destroy(pattern);
             } else if constexpr (std::is_same_v<K, resolved::ColorFill>) {
                 if (!drawable(f)) return;
+                drawWaitingMeeting(outset(f, margin_));
                 cairo_rectangle(cr, f.x, f.y, f.width, f.height);
                 setSource(cr, k.color);
                 cairo_fill(cr);
             } else if constexpr (std::is_same_v<K, resolved::Clip>) {
                 cairo_save(cr);
-                cairo_new_path(cr);
-                if (drawable(f)) addShapePath(cr, k.shape, f);
-                cairo_clip(cr);
-                drawChildren(n, cr);
+                applyClip(n);
+                clips_.push_back(&n);
+                drawChildren(n);
+                clips_.pop_back();
                 cairo_restore(cr);
             } else if constexpr (std::is_same_v<K, resolved::Opacity>) {
-                withOpacity(cr, k.opacity, [&] { drawChildren(n, cr); });
+                // A group is drawn on a surface of its own: nothing waits across its edges.
+                const bool group = !(k.opacity >= 1);
+                if (group) drawWaitingMeeting(std::nullopt);
+                groups_ += group;
+                withOpacity(cr, k.opacity, [&] { drawChildren(n); });
+                groups_ -= group;
             } else if constexpr (std::is_same_v<K, resolved::Decoration>) {
                 if (k.overlay) {
-                    drawChildren(n, cr);
+                    drawChildren(n);
                 } else {
-                    if (n.children.size() > 1) draw(n.children[1], cr);
-                    if (!n.children.empty()) draw(n.children[0], cr);
+                    if (n.children.size() > 1) draw(n.children[1]);
+                    if (!n.children.empty()) draw(n.children[0]);
                 }
             } else {
-                drawChildren(n, cr);
+                drawChildren(n);
             }
         },
         n.kind);
@@ -272,7 +388,9 @@ void addShapePath(cairo_t* cr, const Shape& shape, Rect r) {
 void render(const LayoutNode& root, cairo_t* cr) {
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    draw(root, cr);
+    Painter painter(cr);
+    painter.draw(root);
+    painter.finish();
     cairo_restore(cr);
 }
 

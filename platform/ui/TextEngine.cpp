@@ -1,12 +1,15 @@
 #include "ui/TextEngine.h"
 
 #include <cairo.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -83,12 +86,9 @@ private:
         const std::string conf = (fontFolder() / "fonts.conf").string();
         if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue))
             std::cerr << "The font configuration did not load: " << conf << " (build the project)\n";
-        for (const auto& [link, file] : fontLinks()) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(link, ec))
-                std::cerr << "Font file missing or unreadable: " << file.string()
-                          << " (install the font packages of scripts/packages.txt)\n";
-        }
+        for (const std::string& file : missingFontFiles())
+            std::cerr << "Font file missing or unreadable: " << file
+                      << " (install the font packages of scripts/packages.txt)\n";
         // Made the process's current configuration before pango starts: otherwise pango loads the
         // machine's whole font configuration and caches in a thread of its own, which costs more
         // time and memory than the rest of a drawing and is never used.
@@ -621,9 +621,33 @@ void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point ori
     pango_cairo_show_layout(cr, layout.layout);
 }
 
+Rect textLineInk(const TextLine& line, const Font& font, Point origin) {
+    Engine& engine = Engine::shared();
+    std::lock_guard lock(engine.mutex);
+    Layout layout(engine.measureContext(), font, line.text);
+    const double top = origin.y + line.y + line.baseline - points(pango_layout_get_baseline(layout.layout));
+    const PangoRectangle ink = layout.ink();
+    if (ink.width <= 0 || ink.height <= 0) return {};
+    return {origin.x + points(ink.x), top + points(ink.y), points(ink.width), points(ink.height)};
+}
+
 Size symbolSize(const Font& font) {
     double side = std::max(0.0, font.size) * symbolScale;
     return {side, side};
+}
+
+Rect symbolInk(std::optional<char32_t> codepoint, const Font& font, Rect box) {
+    const double side = std::min(box.width, box.height);
+    if (!codepoint) return {box.midX() - side / 2, box.midY() - side / 2, side, side};
+    Engine& engine = Engine::shared();
+    std::lock_guard lock(engine.mutex);
+    char utf8[8] = {};
+    g_unichar_to_utf8(gunichar(*codepoint), utf8);
+    Layout layout(engine.measureContext(), symbolFamily, PANGO_WEIGHT_NORMAL, side, utf8);
+    const PangoRectangle ink = layout.ink();
+    const double width = points(ink.width), height = points(ink.height);
+    const double stroke = symbolThickening(font.weight) * side / 2;  // the thickening outline's outer half
+    return {box.midX() - width / 2 - stroke, box.midY() - height / 2 - stroke, width + 2 * stroke, height + 2 * stroke};
 }
 
 void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font, Rect box) {
@@ -695,11 +719,28 @@ std::vector<std::string> fontFiles() {
 }
 
 std::vector<std::string> missingFontFiles() {
-    std::vector<std::string> missing;
-    std::error_code ec;
-    for (const auto& [link, file] : fontLinks())
-        if (!std::filesystem::is_regular_file(link, ec)) missing.push_back(file.string());
-    return missing;
+    // One status call a link, in the folder itself: the check comes before every drawing's first
+    // text, and only a link that fails it is read for the file it names.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> missing;
+    for (const char* group : {"system", "scripts"}) {
+        const std::filesystem::path folder = fontFolder() / group;
+        DIR* directory = ::opendir(folder.c_str());
+        if (!directory) continue;
+        while (const dirent* entry = ::readdir(directory)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+            struct stat status {};
+            if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode)) continue;
+            const std::filesystem::path link = folder / entry->d_name;
+            std::error_code ec;
+            auto target = std::filesystem::read_symlink(link, ec);
+            missing.emplace_back(link, ec ? link : target);
+        }
+        ::closedir(directory);
+    }
+    std::sort(missing.begin(), missing.end());
+    std::vector<std::string> files;
+    for (const auto& [link, file] : missing) files.push_back(file.string());
+    return files;
 }
 
 }  // namespace ui

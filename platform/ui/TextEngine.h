@@ -71,11 +71,15 @@ double widestWordWidth(std::string_view text, const Font& font);
 
 // Draws one laid-out line with the current source of `cr`, the text's top-left corner at `origin`.
 void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point origin);
+// The rectangle the outlines of that line's glyphs cover, drawn so (empty when it has none).
+Rect textLineInk(const TextLine& line, const Font& font, Point origin);
 
 // A symbol image's size: a square a little larger than the font size, about one line of text high.
 Size symbolSize(const Font& font);
 // Draws the glyph centred in `box` with the current source; no codepoint: a box with a question mark.
 void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font, Rect box);
+// The rectangle that drawing covers.
+Rect symbolInk(std::optional<char32_t> codepoint, const Font& font, Rect box);
 
 // The fonts that draw `text` in `font` ("Family Weight" for each run of text, in order), and how
 // many of its glyphs no font has (those draw as boxes).

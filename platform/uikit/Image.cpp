@@ -1,6 +1,7 @@
 #include "uikit/Image.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "uikit/ImageImpl.h"
@@ -102,6 +103,12 @@ void Image::draw(cairo_t* cr, double x, double y, double width, double height) c
 bool Image::decodingFailed() const {
     const auto* pending = impl_ ? std::get_if<Impl::Pending>(&impl_->content) : nullptr;
     return pending && !pending->surface();
+}
+
+bool Image::decoding() const {
+    const auto* pending = impl_ ? std::get_if<Impl::Pending>(&impl_->content) : nullptr;
+    return pending && pending->decoding.valid() &&
+           pending->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 // fromData lives in ImageDecoding.cpp; named and setCatalogueDirectory in AssetCatalogue.cpp.

@@ -52,6 +52,8 @@ public:
     // Whether this image was read and decoded on threads of its own and turned out not to be an
     // image after all (it then draws nothing). Waits for the decoding.
     bool decodingFailed() const;
+    // Whether its pixels are still being decoded on threads of its own: drawing it now would wait.
+    bool decoding() const;
 
     // The image of that name in the asset catalogue (see setCatalogueDirectory), or nothing.
     static std::optional<Image> named(std::string_view name);

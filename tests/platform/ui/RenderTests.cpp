@@ -1,7 +1,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "ui/Render.h"
@@ -50,6 +53,29 @@ uikit::Image wideStripes() {
     return image;
 }
 
+// A PNG of stripes of every colour, 60 x 40 pixels.
+std::vector<std::uint8_t> stripesPNG() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 60, 40);
+    cairo_t* cr = cairo_create(s);
+    for (int i = 0; i < 6; ++i) {
+        cairo_set_source_rgb(cr, i % 2, (i / 2) % 2 * 0.7, i / 3 * 0.5 + 0.2);
+        cairo_rectangle(cr, i * 10, 0, 10, 40);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    std::vector<std::uint8_t> bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int length) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(out);
+            v->insert(v->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
 }  // namespace
 
 TEST(Render, AnAspectFilledPictureIsCutToTheInscribedCircle) {
@@ -64,6 +90,41 @@ TEST(Render, AnAspectFilledPictureIsCutToTheInscribedCircle) {
     long partial = 0;
     for (int x = 0; x < 40; ++x) partial += alpha(image.pixel(x, 6)) > 0 && alpha(image.pixel(x, 6)) < 255;
     EXPECT_GT(partial, 0) << "the edge is antialiased";
+}
+
+// A photo still being decoded when its turn comes is drawn later, while what shares none of its
+// pixels is drawn; whatever may paint over it waits for it, so the picture is the one drawn in order.
+TEST(Render, APhotoStillBeingDecodedDrawsAsInItsTurn) {
+    const auto png = stripesPNG();
+    auto scene = [](const uikit::Image& photo) {
+        View avatar = Image(photo).resizable().aspectRatio(ContentMode::fill).frame(30, 30).clipShape(Circle());
+        return VStack({.spacing = 2}, {
+            HStack({.spacing = 1}, {avatar, View(Color::sRGB(0, 0.5, 0)).frame(8, 30)})
+                .overlay(Text::verbatim("Wg").font(Font::system(14, Font::Weight::bold)), Alignment::bottom),
+            Text::verbatim("Mo").font(Font::system(9)),
+            View(Color::sRGB(1, 0, 0)).frame(20, 4).opacity(0.5),
+        }).background(View(Color::sRGB(0.9, 0.9, 1)));
+    };
+    const auto inPlace = uikit::Image::fromData(png, {30, 30}, 3);
+    ASSERT_TRUE(inPlace);
+    const Bitmap expected = renderView(scene(*inPlace), atScale(3), {40, 50}).image;
+
+    uikit::ConcurrentDecoding concurrently;
+    // The bytes come late: the photo is still being decoded when the drawing reaches it.
+    const auto late = [png](const uikit::Image::ByteSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return sink(png);
+    };
+    const auto pending = uikit::Image::fromData(std::span(png).first(100), png.size(), late, {30, 30}, 3);
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(pending->decoding());
+    const Bitmap drawn = renderView(scene(*pending), atScale(3), {40, 50}).image;
+    EXPECT_FALSE(pending->decoding());
+    ASSERT_EQ(drawn.width(), expected.width());
+    long differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(Render, AnOverlayIsDrawnInFrontAndABackgroundBehind) {
