@@ -142,14 +142,14 @@ Rect intersection(Rect a, Rect b) {
 
 bool meet(Rect a, Rect b) { return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY(); }
 
-// Draws a laid-out tree in its order. A photo still being decoded when its turn comes waits: it is
-// drawn once its pixels are there, just before anything that may paint one of the pixels it may
-// paint, or at the end. Drawings that share no pixel come out the same in either order, so the
-// picture is the one every photo drawn in its turn makes, while the rest is drawn during the
+// Draws a laid-out tree in its order. Where photos may wait, one still being decoded when its turn
+// comes is drawn once its pixels are there: just before anything that may paint one of the pixels
+// it may paint, or at the end. Drawings that share no pixel come out the same in either order, so
+// the picture is the one every photo drawn in its turn makes, while the rest is drawn during the
 // decoding.
 class Painter {
 public:
-    explicit Painter(cairo_t* cr) : cr_(cr) {
+    Painter(cairo_t* cr, bool photosMayWait) : cr_(cr), photosMayWait_(photosMayWait) {
         double x = 1, y = 0;
         cairo_user_to_device_distance(cr, &x, &y);
         const double pixel = std::hypot(x, y);
@@ -220,6 +220,7 @@ private:
     }
 
     cairo_t* cr_;
+    bool photosMayWait_;
     double margin_;
     std::vector<Waiting> waiting_;
     std::vector<const LayoutNode*> clips_;  // the clip nodes around the node being drawn
@@ -253,7 +254,7 @@ void Painter::draw(const LayoutNode& n) {
                 for (const LayoutNode* clip : clips_) reach = intersection(reach, clip->frame);
                 reach = outset(reach, margin_);
                 drawWaitingMeeting(reach);
-                if (groups_ == 0 && k.image.decoding()) {
+                if (photosMayWait_ && groups_ == 0 && k.image.decoding()) {
                     waiting_.push_back({&n, clips_, reach});
                     return;
                 }
@@ -323,6 +324,18 @@ void Painter::draw(const LayoutNode& n) {
         n.kind);
 }
 
+// Draws the tree on `cr`. With `photosMayWait`, photos still being decoded wait as the painter lets
+// them, which needs a context with no clip of its own: each waiting photo is drawn under its own
+// clips alone.
+void paint(const LayoutNode& root, cairo_t* cr, bool photosMayWait) {
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    Painter painter(cr, photosMayWait);
+    painter.draw(root);
+    painter.finish();
+    cairo_restore(cr);
+}
+
 Rendering drawOnce(const View& view, const Environment& environment, Size size) {
     double scale = environment.displayScale > 0 && std::isfinite(environment.displayScale) ? environment.displayScale : 1;
     LayoutNode laidOut = layout(resolve(view, environment), size);
@@ -335,7 +348,7 @@ Rendering drawOnce(const View& view, const Environment& environment, Size size) 
     Bitmap image(width, height);
     cairo_t* cr = cairo_create(image.surface());
     cairo_scale(cr, scale, scale);
-    render(laidOut, cr);
+    paint(laidOut, cr, true);
     cairo_destroy(cr);
     cairo_surface_flush(image.surface());
     auto url = widgetURL(laidOut);
@@ -385,14 +398,7 @@ void addShapePath(cairo_t* cr, const Shape& shape, Rect r) {
     }
 }
 
-void render(const LayoutNode& root, cairo_t* cr) {
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    Painter painter(cr);
-    painter.draw(root);
-    painter.finish();
-    cairo_restore(cr);
-}
+void render(const LayoutNode& root, cairo_t* cr) { paint(root, cr, false); }
 
 Bitmap::Bitmap(int width, int height)
     : Bitmap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(0, width), std::max(0, height))) {}
