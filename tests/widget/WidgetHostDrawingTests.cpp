@@ -191,7 +191,9 @@ TEST_F(WidgetHostDrawing, ContentThatDoesNotFitIsClippedInsideTheWidgetsShape) {
             for (const auto& child : node.value("children", Json::array())) visit(child);
         };
         visit(root);
-        if (width == 338) EXPECT_GT(widest, width) << "the medium row's assignee keeps its whole width: this record overflows";
+        if (width == 338) {
+            EXPECT_GT(widest, width) << "the medium row's assignee keeps its whole width: this record overflows";
+        }
 
         auto image = ui::Bitmap::readPNG(png.string());
         ASSERT_TRUE(image);

@@ -130,8 +130,9 @@ TEST(Fonts, ControlCharactersDrawNothing) {
         for (const auto& line : layout.lines) lines.push_back(line.text);
         EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
         EXPECT_EQ(textFonts(c.text, font).missingGlyphs, 0u) << testing::PrintToString(c.text);
-        if (c.lines == std::vector<std::string>{"Biscuit"})
+        if (c.lines == std::vector<std::string>{"Biscuit"}) {
             EXPECT_DOUBLE_EQ(layout.size.width, plainWidth) << testing::PrintToString(c.text);
+        }
     }
     // A tab is kept, as a blank.
     EXPECT_EQ(layoutText("Bis\tcuit", font, std::nullopt, std::nullopt, std::nullopt).lines[0].text, "Bis\tcuit");

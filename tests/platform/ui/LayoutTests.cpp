@@ -140,16 +140,22 @@ TEST(Layout, TextIsShortenedWrappedOrKeptWhole) {
         LayoutNode root = laidOut(c.view.frame(60, std::nullopt, Alignment::leading), {60, 200});
         const LayoutNode* text = &root;
         while (!std::holds_alternative<resolved::Text>(text->kind)) text = &text->children.at(0);
-        if (c.lines)
+        if (c.lines) {
             ASSERT_EQ(text->lines.size(), c.lines) << toJSON(root).dump(1);
-        else
+        } else {
             ASSERT_GT(text->lines.size(), 2u) << toJSON(root).dump(1);
+        }
         for (const auto& line : text->lines) EXPECT_FALSE(line.text.ends_with(" ")) << "a wrapped line ends in a blank";
         EXPECT_EQ(text->lines.back().text.ends_with("…"), c.ellipsis) << text->lines.back().text;
         EXPECT_EQ(text->frame.width <= 60, c.fitsIn60) << text->frame.width;
-        for (const auto& line : text->lines)
-            if (c.fitsIn60) EXPECT_LE(line.width, 60) << line.text;
-        if (!c.fitsIn60) EXPECT_DOUBLE_EQ(text->frame.width, whole);
+        for (const auto& line : text->lines) {
+            if (c.fitsIn60) {
+                EXPECT_LE(line.width, 60) << line.text;
+            }
+        }
+        if (!c.fitsIn60) {
+            EXPECT_DOUBLE_EQ(text->frame.width, whole);
+        }
         EXPECT_NE(text->lines[0].text, "") << "something of the text is shown";
     }
 }

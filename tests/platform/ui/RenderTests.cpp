@@ -25,8 +25,6 @@ Environment atScale(double scale, ColorScheme scheme = ColorScheme::light) {
 }
 
 std::uint32_t alpha(std::uint32_t pixel) { return pixel >> 24; }
-std::uint32_t red(std::uint32_t pixel) { return (pixel >> 16) & 0xFF; }
-std::uint32_t blue(std::uint32_t pixel) { return pixel & 0xFF; }
 
 constexpr std::uint32_t opaqueRed = 0xFFFF0000u;
 constexpr std::uint32_t opaqueBlue = 0xFF0000FFu;

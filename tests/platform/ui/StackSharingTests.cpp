@@ -72,7 +72,9 @@ TEST(StackSharing, TheTypeAndAgeLineBreaksBetweenWordsWhereTheLineAllows) {
             for (const auto& l : text.lines) EXPECT_LE(l.width, line.frame.width + 1e-9) << l.text;
         }
         EXPECT_EQ(whole, c.wordsWhole) << toJSON(line).dump(1);
-        if (c.lines) EXPECT_EQ(tallest, c.lines) << toJSON(line).dump(1);
+        if (c.lines) {
+            EXPECT_EQ(tallest, c.lines) << toJSON(line).dump(1);
+        }
     }
 }
 
