@@ -753,19 +753,40 @@ private:
     bool closed_ = false, complete_ = false, ignored_ = false;
 };
 
-// Reads the file with `read` on a thread of its own while the pieces are decoded here; nothing
-// unless the whole file was read.
-cairo_surface_t* decodeWhileReading(const Image::ByteSource& read, const Header& header, Request request) {
-    PieceChannel channel;
-    std::thread reader([&] {
-        bool complete = false;
-        try {
-            complete = read([&](Bytes piece) { return channel.push(piece); });
-        } catch (...) {
-        }
-        channel.close(complete);
-    });
-    const NextPiece next = [&] { return channel.next(); };
+// A file read piece by piece by a thread of its own, from the moment this is made.
+class PiecesRead {
+public:
+    explicit PiecesRead(const Image::ByteSource& read)
+        : reader_([this, read] {
+              bool complete = false;
+              try {
+                  complete = read([&](Bytes piece) { return channel_.push(piece); });
+              } catch (...) {
+              }
+              channel_.close(complete);
+          }) {}
+    ~PiecesRead() {
+        if (reader_.joinable()) finish();
+    }
+    PiecesRead(const PiecesRead&) = delete;
+    PiecesRead& operator=(const PiecesRead&) = delete;
+
+    Bytes next() { return channel_.next(); }
+    // Whether the whole file was read; waits for the reader, dropping what it still reads.
+    bool finish() {
+        const bool complete = channel_.finish();
+        reader_.join();
+        return complete;
+    }
+
+private:
+    PieceChannel channel_;
+    std::thread reader_;
+};
+
+// Decodes the pieces as they are read; nothing unless the whole file was read.
+cairo_surface_t* decodeWhileReading(PiecesRead& pieces, const Header& header, Request request) {
+    const NextPiece next = [&] { return pieces.next(); };
     cairo_surface_t* surface = nullptr;
     try {
         surface = header.format == Format::png ? decodePng({}, &next, header, request)
@@ -773,9 +794,7 @@ cairo_surface_t* decodeWhileReading(const Image::ByteSource& read, const Header&
     } catch (...) {
         // Out of memory: no image, once the reader is done.
     }
-    const bool complete = channel.finish();
-    reader.join();
-    if (surface && !complete) {
+    if (!pieces.finish() && surface) {
         cairo_surface_destroy(surface);
         surface = nullptr;
     }
@@ -829,9 +848,11 @@ std::optional<Image> Image::fromData(std::span<const std::uint8_t> leading, std:
             pending.height = found->second.height;
             pending.scale = scale;
             try {
-                pending.decoding = std::async(std::launch::async, [read, header = found->first, request]() -> cairo_surface_t* {
+                // The reader starts at once, beside the thread that decodes what it reads.
+                auto pieces = std::make_shared<PiecesRead>(read);
+                pending.decoding = std::async(std::launch::async, [pieces, header = found->first, request]() -> cairo_surface_t* {
                                        try {
-                                           return decodeWhileReading(read, header, request);
+                                           return decodeWhileReading(*pieces, header, request);
                                        } catch (...) {
                                            return nullptr;  // drawn again with the photo decoded in place
                                        }
