@@ -527,7 +527,7 @@ Rendering renderView(const View& view, const Environment& environment, Size size
 
 RenderResult renderToPNG(const View& view, const Environment& environment, Size size, const std::string& path) {
     Rendering r = renderAt(view, environment, size);
-    RenderResult result{toJSON(r.layout), r.widgetURL, std::nullopt};
+    RenderResult result{std::move(r.layout), r.widgetURL, std::nullopt};
     std::string reason;
     if (!r.image.writePNG(path, &reason)) result.error = reason;
     return result;
@@ -535,8 +535,8 @@ RenderResult renderToPNG(const View& view, const Environment& environment, Size 
 
 RenderResult renderToSVG(const View& view, const Environment& environment, Size size, const std::string& path) {
     LayoutNode laidOut = layout(resolve(view, environment), size);
-    RenderResult result{toJSON(laidOut), widgetURL(laidOut), std::nullopt};
-    result.error = foundation::replaceFile(path, [&](std::FILE* stream) {
+    std::optional<std::string> url = widgetURL(laidOut);
+    std::optional<std::string> error = foundation::replaceFile(path, [&](std::FILE* stream) {
         cairo_surface_t* surface = cairo_svg_surface_create_for_stream(writeToStream, stream, size.width, size.height);
         cairo_t* cr = cairo_create(surface);
         render(laidOut, cr);
@@ -546,7 +546,7 @@ RenderResult renderToSVG(const View& view, const Environment& environment, Size 
         cairo_surface_destroy(surface);
         return written;
     });
-    return result;
+    return RenderResult{std::move(laidOut), std::move(url), std::move(error)};
 }
 
 }  // namespace ui

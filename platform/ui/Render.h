@@ -51,9 +51,10 @@ struct Rendering {
 Rendering renderView(const View& view, const Environment& environment, Size size);
 
 // renderView, written to a PNG file (replaced whole or not at all). `layout` is the laid-out tree
-// as JSON; `error` is the reason when the file could not be written ("No such file or directory").
+// (toJSON gives it as JSON); `error` is the reason when the file could not be written ("No such
+// file or directory").
 struct RenderResult {
-    nlohmann::json layout;
+    LayoutNode layout;
     std::optional<std::string> widgetURL;
     std::optional<std::string> error;
 };

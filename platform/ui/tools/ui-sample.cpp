@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         RenderResult s = renderToSVG(sample(env), env, size, prefix + ".svg");
         if (s.error) return cannotWrite(prefix + ".svg", *s.error);
     }
-    if (auto error = foundation::replaceFile(prefix + ".json", result.layout.dump(2) + "\n"))
+    if (auto error = foundation::replaceFile(prefix + ".json", toJSON(result.layout).dump(2) + "\n"))
         return cannotWrite(prefix + ".json", *error);
     foundation::printLine(prefix + ".png " + result.widgetURL.value_or("(no widget URL)"));
     return foundation::finishStandardOutput("ui-sample", 0);

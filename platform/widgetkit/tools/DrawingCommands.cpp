@@ -215,7 +215,7 @@ std::optional<Json> draw(const Host& host, const Drawing& drawing, const fs::pat
         std::cerr << "widget-host: cannot write " << png.string() << ": " << *result.error << "\n";
         return std::nullopt;
     }
-    if (tree && !writeText(*tree, result.layout.dump(1) + "\n")) return std::nullopt;
+    if (tree && !writeText(*tree, ui::toJSON(result.layout).dump(1) + "\n")) return std::nullopt;
     Json description{{"family", nameOf(drawing.family)->name},
                      {"scheme", ui::toString(drawing.scheme)},
                      {"request", toString(drawing.request)},
