@@ -369,9 +369,19 @@ private:
     bool keepWords_ = false;
 };
 
+// The fonts of the tree's texts, in order.
+void collectTextFonts(const ResolvedView& view, std::vector<Font>& fonts) {
+    if (const auto* text = std::get_if<resolved::Text>(&view.kind); text && !text->string.empty())
+        fonts.push_back(text->font);
+    for (const auto& child : view.children) collectTextFonts(child, fonts);
+}
+
 }  // namespace
 
 LayoutNode layout(const ResolvedView& root, Size canvas) {
+    std::vector<Font> fonts;
+    collectTextFonts(root, fonts);
+    if (!fonts.empty()) prepareFonts(fonts);
     Layouter layouter;
     ProposedSize p{canvas.width, canvas.height};
     Size s = layouter.size(root, p);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "foundation/Bundle.h"
@@ -619,6 +620,25 @@ void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point ori
     double baseline = points(pango_layout_get_baseline(layout.layout));
     cairo_move_to(cr, origin.x, origin.y + line.y + line.baseline - baseline);
     pango_cairo_show_layout(cr, layout.layout);
+}
+
+void prepareFonts(const std::vector<Font>& fonts) {
+    Engine& engine = Engine::shared();
+    std::lock_guard lock(engine.mutex);
+    PangoContext* context = engine.measureContext();
+    std::set<std::pair<int, double>> started;
+    for (const Font& font : fonts) {
+        const PangoWeight weight = pangoWeight(font.weight);
+        const double size = safeSize(font.size);
+        if (!started.emplace(int(weight), size).second) continue;
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, systemFamily);
+        pango_font_description_set_weight(description, weight);
+        pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+        if (PangoFontset* fontset = pango_context_load_fontset(context, description, pango_context_get_language(context)))
+            g_object_unref(fontset);
+        pango_font_description_free(description);
+    }
 }
 
 Rect textLineInk(const TextLine& line, const Font& font, Point origin) {

@@ -40,6 +40,11 @@ struct TextLayout {
     bool operator==(const TextLayout&) const = default;
 };
 
+// Starts the matching of each font's files before a text needs them. Pango matches and sorts the
+// font files of each new size and weight on threads of its own, and a text waits for its font's
+// matching: started together, the texts of a drawing wait for them once instead of one by one.
+void prepareFonts(const std::vector<Font>& fonts);
+
 // Lays `text` out in at most `width` points (none or infinity: no wrapping), in as many lines as fit
 // `height` (at least one) and `lineLimit`; the last line kept ends in "…" when text is left over.
 TextLayout layoutText(std::string_view text, const Font& font, std::optional<double> width,
