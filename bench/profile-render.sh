@@ -30,7 +30,8 @@ steps=(
   "opening the extension (dlopen)|^_dl_open$"
   "reading the record from the store|corvalo::loadWidgetData"
   "the avatar's body (the photo's first piece, its header)|corvalo::PetAvatarView::body"
-  "reading and decoding the photo (threads of its own)|decodeWhileReading|PiecesRead"
+  "reading the photo's text (a thread of its own)|PiecesRead"
+  "decoding the photo at the drawn size (a thread of its own)|_Async_state_impl.*fromData"
   "the text engine's set-up (fonts, fontconfig)|Engine::Engine$"
   "fonts opened and read (FreeType faces)|^FT_New_Face$"
   "fallback fonts sorted (pango's threads)|^FcFontSetSort$"
@@ -58,10 +59,10 @@ for run in $(seq "$runs"); do
 done
 
 echo "${CASE_LABEL[$name]}: CPU time of one process, mean of $runs (perf, 0.1 ms samples)"
-printf '%-52s %10s %7s\n' step "CPU ms" share
+printf '%-60s %10s %7s\n' step "CPU ms" share
 for step in "${steps[@]}"; do
   label=${step%%|*}
   awk -v l="$label" -v t="${total_ms[$label]}" -v a="$all_ms" -v n="$runs" \
-    'BEGIN { printf "%-52s %10.1f %6.0f%%\n", l, t / n, (a > 0 ? 100 * t / a : 0) }'
+    'BEGIN { printf "%-60s %10.1f %6.0f%%\n", l, t / n, (a > 0 ? 100 * t / a : 0) }'
 done
-awk -v a="$all_ms" -v n="$runs" 'BEGIN { printf "%-52s %10.1f %6s\n", "the whole process", a / n, "100%" }'
+awk -v a="$all_ms" -v n="$runs" 'BEGIN { printf "%-60s %10.1f %6s\n", "the whole process", a / n, "100%" }'
