@@ -104,10 +104,11 @@ void circularRect(cairo_t* cr, Rect r, double radius) {
     cairo_close_path(cr);
 }
 
-bool drawable(Rect r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
-           r.width > 0 && r.height > 0;
+bool finite(Rect r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
+
+bool drawable(Rect r) { return finite(r) && r.width > 0 && r.height > 0; }
 
 void setSource(cairo_t* cr, const Color& c, bool withOpacity = true) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, withOpacity ? std::clamp(c.opacity, 0.0, 1.0) : 1.0);
@@ -127,10 +128,6 @@ void withOpacity(cairo_t* cr, double opacity, Draw draw) {
     draw();
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, opacity);
-}
-
-bool finite(Rect r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
 Rect outset(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }

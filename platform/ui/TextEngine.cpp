@@ -35,11 +35,14 @@ constexpr double symbolScale = 1.2;
 // that setting fonts up reads one small cache and opens a font file only when a text needs it.
 std::filesystem::path fontFolder() { return foundation::folderBesideLibrary(reinterpret_cast<void*>(&fontFolder), "Fonts"); }
 
+// The font folder's folders of links.
+constexpr const char* fontGroups[] = {"system", "scripts"};
+
 // The links of the font folder, sorted, with the files they name.
 std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fontLinks() {
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;
     std::error_code ec;
-    for (const char* group : {"system", "scripts"}) {
+    for (const char* group : fontGroups) {
         for (const auto& entry : std::filesystem::directory_iterator(fontFolder() / group, ec)) {
             auto target = std::filesystem::read_symlink(entry.path(), ec);
             links.emplace_back(entry.path(), ec ? entry.path() : target);
@@ -167,14 +170,20 @@ bool hasLettersOfOtherScripts(std::string_view text) {
     return false;
 }
 
+// A font of `family` at `size` points; the caller frees it.
+PangoFontDescription* newDescription(const char* family, PangoWeight weight, double size) {
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family);
+    pango_font_description_set_weight(description, weight);
+    pango_font_description_set_absolute_size(description, safeSize(size) * PANGO_SCALE);
+    return description;
+}
+
 struct Layout {
     PangoLayout* layout;
     Layout(PangoContext* context, const char* family, PangoWeight weight, double size, std::string_view text) {
         layout = pango_layout_new(context);
-        PangoFontDescription* description = pango_font_description_new();
-        pango_font_description_set_family(description, family);
-        pango_font_description_set_weight(description, weight);
-        pango_font_description_set_absolute_size(description, safeSize(size) * PANGO_SCALE);
+        PangoFontDescription* description = newDescription(family, weight, size);
         pango_layout_set_font_description(layout, description);
         // Every line is as tall as a line of the system font at that size, whichever fonts draw
         // its letters, as on the phone; taller letters of other scripts reach past the line.
@@ -613,12 +622,38 @@ double widestWordWidth(std::string_view rawText, const Font& font) {
     return widest;
 }
 
+namespace {
+
+// Where the top-left corner of a line's layout goes: its baseline on the line's.
+Point lineCorner(const Layout& layout, const TextLine& line, Point origin) {
+    return {origin.x, origin.y + line.y + line.baseline - points(pango_layout_get_baseline(layout.layout))};
+}
+
+// A symbol's glyph at its box's size, and where its layout's corner goes: the glyph's ink centred in
+// the box.
+struct SymbolGlyph {
+    Layout layout;
+    PangoRectangle ink;
+    Point corner;
+    SymbolGlyph(PangoContext* context, char32_t codepoint, Rect box)
+        : layout(context, symbolFamily, PANGO_WEIGHT_NORMAL, std::min(box.width, box.height), utf8(codepoint)),
+          ink(layout.ink()),
+          corner{box.midX() - points(ink.x + ink.width / 2), box.midY() - points(ink.y + ink.height / 2)} {}
+    static std::string utf8(char32_t codepoint) {
+        char bytes[8] = {};
+        g_unichar_to_utf8(gunichar(codepoint), bytes);
+        return bytes;
+    }
+};
+
+}  // namespace
+
 void drawTextLine(cairo_t* cr, const TextLine& line, const Font& font, Point origin) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
     Layout layout(engine.measureContext(), font, line.text);
-    double baseline = points(pango_layout_get_baseline(layout.layout));
-    cairo_move_to(cr, origin.x, origin.y + line.y + line.baseline - baseline);
+    const Point corner = lineCorner(layout, line, origin);
+    cairo_move_to(cr, corner.x, corner.y);
     pango_cairo_show_layout(cr, layout.layout);
 }
 
@@ -629,12 +664,8 @@ void prepareFonts(const std::vector<Font>& fonts) {
     std::set<std::pair<int, double>> started;
     for (const Font& font : fonts) {
         const PangoWeight weight = pangoWeight(font.weight);
-        const double size = safeSize(font.size);
-        if (!started.emplace(int(weight), size).second) continue;
-        PangoFontDescription* description = pango_font_description_new();
-        pango_font_description_set_family(description, systemFamily);
-        pango_font_description_set_weight(description, weight);
-        pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+        if (!started.emplace(int(weight), safeSize(font.size)).second) continue;
+        PangoFontDescription* description = newDescription(systemFamily, weight, font.size);
         if (PangoFontset* fontset = pango_context_load_fontset(context, description, pango_context_get_language(context)))
             g_object_unref(fontset);
         pango_font_description_free(description);
@@ -645,10 +676,10 @@ Rect textLineInk(const TextLine& line, const Font& font, Point origin) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
     Layout layout(engine.measureContext(), font, line.text);
-    const double top = origin.y + line.y + line.baseline - points(pango_layout_get_baseline(layout.layout));
+    const Point corner = lineCorner(layout, line, origin);
     const PangoRectangle ink = layout.ink();
     if (ink.width <= 0 || ink.height <= 0) return {};
-    return {origin.x + points(ink.x), top + points(ink.y), points(ink.width), points(ink.height)};
+    return {corner.x + points(ink.x), corner.y + points(ink.y), points(ink.width), points(ink.height)};
 }
 
 Size symbolSize(const Font& font) {
@@ -661,13 +692,10 @@ Rect symbolInk(std::optional<char32_t> codepoint, const Font& font, Rect box) {
     if (!codepoint) return {box.midX() - side / 2, box.midY() - side / 2, side, side};
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
-    char utf8[8] = {};
-    g_unichar_to_utf8(gunichar(*codepoint), utf8);
-    Layout layout(engine.measureContext(), symbolFamily, PANGO_WEIGHT_NORMAL, side, utf8);
-    const PangoRectangle ink = layout.ink();
-    const double width = points(ink.width), height = points(ink.height);
+    const SymbolGlyph glyph(engine.measureContext(), *codepoint, box);
     const double stroke = symbolThickening(font.weight) * side / 2;  // the thickening outline's outer half
-    return {box.midX() - width / 2 - stroke, box.midY() - height / 2 - stroke, width + 2 * stroke, height + 2 * stroke};
+    return {glyph.corner.x + points(glyph.ink.x) - stroke, glyph.corner.y + points(glyph.ink.y) - stroke,
+            points(glyph.ink.width) + 2 * stroke, points(glyph.ink.height) + 2 * stroke};
 }
 
 void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font, Rect box) {
@@ -676,12 +704,10 @@ void drawSymbol(cairo_t* cr, std::optional<char32_t> codepoint, const Font& font
     PangoContext* context = engine.measureContext();
     double side = std::min(box.width, box.height);
     if (codepoint) {
-        char utf8[8] = {};
-        g_unichar_to_utf8(gunichar(*codepoint), utf8);
-        Layout layout(context, symbolFamily, PANGO_WEIGHT_NORMAL, side, utf8);
-        PangoRectangle ink = layout.ink();
+        const SymbolGlyph glyph(context, *codepoint, box);
+        const Layout& layout = glyph.layout;
         cairo_new_path(cr);
-        cairo_move_to(cr, box.midX() - points(ink.x + ink.width / 2), box.midY() - points(ink.y + ink.height / 2));
+        cairo_move_to(cr, glyph.corner.x, glyph.corner.y);
         // The icon font has one weight: heavier weights thicken the outline, as symbols do.
         double thickening = symbolThickening(font.weight) * side;
         if (thickening > 0) {
@@ -742,7 +768,7 @@ std::vector<std::string> missingFontFiles() {
     // One status call a link, in the folder itself: the check comes before every drawing's first
     // text, and only a link that fails it is read for the file it names.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> missing;
-    for (const char* group : {"system", "scripts"}) {
+    for (const char* group : fontGroups) {
         const std::filesystem::path folder = fontFolder() / group;
         DIR* directory = ::opendir(folder.c_str());
         if (!directory) continue;
